@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class AppFolders;
+class Clock;
+class Configuration;
+class Dialogs;
+class LayoutIni;
+class SettingsStore;
+class Shell;
+class SoundPlayer;
+
+// What the main window runs for a child window: another window's command by its action
+// name ("QuickDialEvent"), and the application error handler for a failure a window caught.
+class MainWindowActions {
+public:
+    virtual ~MainWindowActions() = default;
+    virtual void runAction(const QString& actionName) = 0;
+    virtual void reportError(const QString& message) = 0;
+};
+
+// The shared services the main window hands to every window it creates. The main window
+// owns them; windows only borrow.
+struct AppContext {
+    SettingsStore& store;
+    LayoutIni& layout;
+    Configuration& config;
+    const Clock& clock;
+    Dialogs& dialogs;
+    Shell& shell;
+    SoundPlayer& sounds;
+    const AppFolders& folders;
+    MainWindowActions& actions;
+};

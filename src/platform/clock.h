@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDateTime>
+
+// Where every timer's logic asks for "now". Tests hand in a clock they set.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+    QDate today() const { return now().date(); }
+};
+
+class SystemClock final : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};

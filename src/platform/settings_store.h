@@ -1,0 +1,74 @@
+#pragma once
+
+#include "settings_value.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+
+// The named-value store that stands in for the registry key of the current user: typed
+// values under three keys, names compared without regard to case, one SQLite file.
+// Every write is committed at once, so a value written is visible to every reader and
+// survives a crash. Failures raise AppError with the texts the rest of the program expects:
+// "Failed to get data for '%s'", "Invalid data type for '%s'", "Failed to set data for '%s'".
+class SettingsStore {
+public:
+    // Opens (creating when missing, readable by the user only) the database at path.
+    // A file that is not a usable database is moved aside to "<path>.corrupt-<time>" and a
+    // fresh store is created; recoveredFrom() then names the file kept aside.
+    explicit SettingsStore(const QString& databasePath);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    QString recoveredFrom() const { return m_recoveredFrom; }
+
+    // A missing string reads as empty text; a missing bool, integer or date raises.
+    QString read(const StringValue& value) const;
+    bool read(const BoolValue& value) const;
+    int read(const IntValue& value) const;
+    QDate read(const DateValue& value) const;
+
+    void write(const StringValue& value, const QString& data);
+    void write(const BoolValue& value, bool data);
+    void write(const IntValue& value, int data);
+    void write(const DateValue& value, const QDate& data);
+
+    bool exists(SettingsKey key, const QString& name) const;
+    template <typename T>
+    bool exists(const SettingValue<T>& value) const { return exists(value.key, value.name); }
+    void remove(SettingsKey key, const QString& name);
+    template <typename T>
+    void remove(const SettingValue<T>& value) { remove(value.key, value.name); }
+    // Moves data and type to newName; nothing happens when oldName is missing or newName exists.
+    void rename(SettingsKey key, const QString& oldName, const QString& newName);
+
+    // Deletes record `number` of the family, moves every later record down by one and lowers
+    // the count, all in one transaction.
+    void deleteFamilyRecord(const Family& family, int number);
+
+    // Runs several writes as one transaction (a record written with its count).
+    template <typename F>
+    void transaction(F&& writes)
+    {
+        begin();
+        try {
+            writes();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        commit();
+    }
+
+private:
+    struct Impl;
+    void begin();
+    void commit();
+    void rollback();
+
+    std::unique_ptr<Impl> d;
+    QString m_recoveredFrom;
+};

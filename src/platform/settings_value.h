@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// Typed names of values in the settings store. Every stored name is spelled once, in
+// settings_names.h, as one of these; code reads and writes through them.
+
+// The three keys of the store.
+enum class SettingsKey {
+    Main,        // "SOFTWARE\Zelmo\Quillory"
+    Toolbars,    // "Software\Zelmo\Quillory\Toolbars"
+    MainToolbar, // "SOFTWARE\Zelmo\Quillory\Toolbars\MainToolbar"
+};
+
+template <typename T>
+struct SettingValue {
+    QString name;
+    SettingsKey key = SettingsKey::Main;
+};
+
+using StringValue = SettingValue<QString>;
+using BoolValue = SettingValue<bool>;
+using IntValue = SettingValue<int>;
+using DateValue = SettingValue<QDate>;
+
+// One field of a numbered family: "ScheduleName" followed by the record number.
+template <typename T>
+struct FamilyField {
+    QString prefix;
+    SettingValue<T> at(int number) const { return {prefix + QString::number(number)}; }
+};
+
+// A numbered family: its count value, the number of its first record (1, or 0 for the
+// contact filters) and the name prefixes of its fields.
+struct Family {
+    IntValue count;
+    int firstNumber;
+    QStringList fieldPrefixes;
+};

@@ -7,17 +7,20 @@ class Clock;
 class Configuration;
 class Dialogs;
 class LayoutIni;
+class SecondTick;
 class SettingsStore;
 class Shell;
 class SoundPlayer;
 
 // What the main window runs for a child window: another window's command by its action
-// name ("QuickDialEvent"), and the application error handler for a failure a window caught.
+// name ("QuickDialEvent"), the application error handler for a failure a window caught,
+// and the help window at a topic number (a window's "&Help" button).
 class MainWindowActions {
 public:
     virtual ~MainWindowActions() = default;
     virtual void runAction(const QString& actionName) = 0;
     virtual void reportError(const QString& message) = 0;
+    virtual void showHelp(int topic) = 0;
 };
 
 // The shared services the main window hands to every window it creates. The main window
@@ -32,4 +35,6 @@ struct AppContext {
     SoundPlayer& sounds;
     const AppFolders& folders;
     MainWindowActions& actions;
+    // The shared one-second tick for every once-a-second check.
+    SecondTick& tick;
 };

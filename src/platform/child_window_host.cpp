@@ -1,0 +1,88 @@
+#include "child_window_host.h"
+
+#include "child_window.h"
+#include "child_window_registry.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+// The hourglass for the time of one operation, also when it fails.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+} // namespace
+
+ChildWindowHost::ChildWindowHost(QMdiArea& area, const ChildWindowRegistry& registry, AppContext& context)
+    : m_area(area)
+    , m_registry(registry)
+    , m_context(context) {}
+
+ChildWindow* ChildWindowHost::find(const QString& className) const {
+    for (QMdiSubWindow* frame : m_area.subWindowList()) {
+        auto* window = qobject_cast<ChildWindow*>(frame->widget());
+        if (window && window->className() == className && !window->isClosingForExit())
+            return window;
+    }
+    return nullptr;
+}
+
+ChildWindow* ChildWindowHost::findOrCreate(const QString& className) {
+    if (ChildWindow* existing = find(className))
+        return existing;
+    ChildWindow* window = m_registry.create(className, m_context);
+    if (!window)
+        return nullptr;
+    QMdiSubWindow* frame = m_area.addSubWindow(window);
+    frame->setObjectName(className + QStringLiteral("Frame"));
+    window->restorePlacement();
+    return window;
+}
+
+ChildWindow* ChildWindowHost::open(const QString& className) {
+    WaitCursor hourglass;
+    ChildWindow* window = findOrCreate(className);
+    if (!window)
+        return nullptr;
+    QMdiSubWindow* frame = window->subWindow();
+    if (frame->isMinimized())
+        frame->showNormal();
+    frame->show();
+    frame->raise();
+    m_area.setActiveSubWindow(frame);
+    return window;
+}
+
+ChildWindow* ChildWindowHost::reopen(const QString& className) {
+    if (!m_registry.isRegistered(className))
+        return nullptr;
+    return findOrCreate(className);
+}
+
+QList<ChildWindow*> ChildWindowHost::windows() const {
+    QList<ChildWindow*> topmostFirst;
+    const QList<QMdiSubWindow*> frames = m_area.subWindowList(QMdiArea::StackingOrder);
+    for (auto it = frames.crbegin(); it != frames.crend(); ++it) {
+        if (auto* window = qobject_cast<ChildWindow*>((*it)->widget()))
+            topmostFirst.append(window);
+    }
+    return topmostFirst;
+}
+
+bool ChildWindowHost::queryClose() const {
+    for (ChildWindow* window : windows()) {
+        if (!window->canClose())
+            return false;
+    }
+    return true;
+}
+
+void ChildWindowHost::closeAllForExit() {
+    for (ChildWindow* window : windows())
+        window->closeForExit();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class ChildWindow;
+class ChildWindowRegistry;
+class QMdiArea;
+struct AppContext;
+
+// The child windows living in the main window's MDI area: at most one window per class.
+class ChildWindowHost {
+public:
+    ChildWindowHost(QMdiArea& area, const ChildWindowRegistry& registry, AppContext& context);
+
+    ChildWindow* find(const QString& className) const;
+
+    // Opens the window of the class: the existing one or a new one, set to normal when it is
+    // minimized, shown and brought forward. Shows the hourglass meanwhile. nullptr when the
+    // class cannot be opened in this build.
+    ChildWindow* open(const QString& className);
+
+    // Re-creates a window recorded at the last exit, shown in its stored state (a window
+    // saved minimized comes back minimized). Unregistered names are skipped (nullptr).
+    ChildWindow* reopen(const QString& className);
+
+    // Open child windows, the topmost first.
+    QList<ChildWindow*> windows() const;
+
+    // The close query of every open child; false as soon as one refuses.
+    bool queryClose() const;
+    // Closes every child for the end of the program (each saves its state).
+    void closeAllForExit();
+
+private:
+    ChildWindow* findOrCreate(const QString& className);
+
+    QMdiArea& m_area;
+    const ChildWindowRegistry& m_registry;
+    AppContext& m_context;
+};

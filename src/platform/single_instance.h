@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+class QLocalSocket;
+class QLockFile;
+class QThread;
+
+namespace SingleInstanceDetail {
+class Listener;
+}
+
+// One running copy per user. The running copy listens on a local socket named after its
+// window class, "TFrmMDIMain", in a folder only this user can reach; a new copy connects,
+// sends the probe and takes the listener for a running copy only when it answers with
+// InstanceReply in time. Then it sends show and, when it has arguments, the hand-over, and
+// ends. A socket left by a killed copy, or a listener that does not answer the probe
+// correctly, is not a running copy: the new copy removes the socket and becomes the
+// running copy itself. A lock file in the same folder makes the probe and the listen one
+// step, so two copies started together never both listen.
+//
+// The running copy answers on a thread of its own, so a busy user-interface thread never
+// makes it look dead; showRequested and handOverReceived arrive on the owner's thread.
+//
+// Messages on the socket are 32-bit big-endian numbers; the hand-over carries a 32-bit
+// length and the arguments in UTF-8, separated by NUL.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    static constexpr quint32 ProbeMessage = 32869;
+    static constexpr quint32 ShowMessage = 32870;
+    static constexpr quint32 HandOverMessage = 32871;
+    static constexpr quint32 InstanceReply = 0x51696c6c; // "Qill"
+    static constexpr int DefaultProbeTimeoutMs = 2000;
+    static constexpr qsizetype MaxHandOverBytes = 64 * 1024;
+
+    // $XDG_RUNTIME_DIR/quillory when $XDG_RUNTIME_DIR is a folder of this user closed to
+    // others, else quillory-<uid> in the temporary folder.
+    static QString defaultDir();
+
+    explicit SingleInstance(QString serverDir = defaultDir(), QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    QString serverDir() const { return m_dir; }
+    QString socketPath() const;
+    void setProbeTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+
+    // True when a live copy answered the probe; show and (with arguments) the hand-over
+    // were sent to it. False otherwise: then call becomeRunningCopy(). Blocks for at most
+    // the probe time-out (plus the wait for another copy deciding at the same moment).
+    bool notifyRunningCopy(const QStringList& arguments);
+
+    // Listens as the running copy. False with errorString() when the folder is not private,
+    // another copy is live, or the socket cannot be made.
+    bool becomeRunningCopy();
+    bool isRunningCopy() const { return m_thread != nullptr; }
+
+    QString errorString() const { return m_error; }
+
+Q_SIGNALS:
+    void showRequested();
+    void handOverReceived(const QStringList& arguments);
+
+private:
+    bool lockDecision();
+    bool probe(QLocalSocket& socket) const;
+    void send(QLocalSocket& socket, const QStringList& arguments) const;
+    void stopListening();
+
+    QString m_dir;
+    QString m_error;
+    int m_timeoutMs = DefaultProbeTimeoutMs;
+    std::unique_ptr<QLockFile> m_lock;
+    QThread* m_thread = nullptr;
+    SingleInstanceDetail::Listener* m_listener = nullptr;
+};

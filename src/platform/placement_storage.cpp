@@ -337,3 +337,7 @@ void PlacementStorage::restoreControls() {
             writeQtProperty(control.object, control.qtProperty, value);
     }
 }
+
+// Compiled here rather than in the library's shared moc file, so linking this class pulls
+// in nothing else.
+#include "moc_placement_storage.cpp"

@@ -16,9 +16,9 @@ class QWidget;
 // The window is a top-level widget or the widget inside a QMdiSubWindow; for the latter the
 // frame's placement is kept. The normal geometry is followed while the window is normal, so
 // a window closed while minimized or maximized still gets its last normal size back.
-//
-// It is a QObject only to watch the frame's moves and resizes; it lives as long as the window.
+// It is a QObject to watch the frame's moves and resizes, and lives as long as the window.
 class PlacementStorage : public QObject {
+    Q_OBJECT
 public:
     enum class Placement { None, PositionOnly, PositionAndState };
     enum class Property {

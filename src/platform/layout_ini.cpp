@@ -28,19 +28,40 @@ QStringView trimBlanks(QStringView text) {
     return text.sliced(begin, end - begin);
 }
 
+// Half of a UTF-16 pair on its own: UTF-8 cannot hold it, so it is written escaped.
+bool isLoneSurrogate(const QString& value, qsizetype i) {
+    const QChar c = value[i];
+    if (c.isHighSurrogate())
+        return i + 1 == value.size() || !value[i + 1].isLowSurrogate();
+    return c.isLowSurrogate() && (i == 0 || !value[i - 1].isHighSurrogate());
+}
+
+bool hasLoneSurrogate(const QString& value) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (isLoneSurrogate(value, i))
+            return true;
+    }
+    return false;
+}
+
+QString hexEscape(char kind, ushort code, int digits) {
+    return QLatin1Char('\\') + QLatin1Char(kind) + QString::number(code, 16).rightJustified(digits, u'0');
+}
+
 bool needsQuotes(const QString& value) {
     if (value.isEmpty())
         return false;
     if (isBlank(value.front()) || isBlank(value.back()) || value.front() == QLatin1Char('"'))
         return true;
-    return std::any_of(value.cbegin(), value.cend(), isControl);
+    return std::any_of(value.cbegin(), value.cend(), isControl) || hasLoneSurrogate(value);
 }
 
 QString quoted(const QString& value) {
     QString out;
     out.reserve(value.size() + 8);
     out += QLatin1Char('"');
-    for (const QChar c : value) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
         switch (c.unicode()) {
         case '\\':
             out += QLatin1String("\\\\");
@@ -59,7 +80,9 @@ QString quoted(const QString& value) {
             break;
         default:
             if (isControl(c))
-                out += QLatin1String("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0');
+                out += hexEscape('x', c.unicode(), 2);
+            else if (isLoneSurrogate(value, i))
+                out += hexEscape('u', c.unicode(), 4);
             else
                 out += c;
         }
@@ -97,13 +120,15 @@ std::optional<QString> unescaped(QStringView inner) {
         case 't':
             out += QLatin1Char('\t');
             break;
-        case 'x': {
+        case 'x':
+        case 'u': {
+            const qsizetype digits = inner[i] == QLatin1Char('x') ? 2 : 4;
             bool ok = false;
-            const ushort code = i + 2 < inner.size() ? inner.sliced(i + 1, 2).toUShort(&ok, 16) : 0;
+            const ushort code = i + digits < inner.size() ? inner.sliced(i + 1, digits).toUShort(&ok, 16) : 0;
             if (!ok)
                 return std::nullopt;
             out += QChar(code);
-            i += 2;
+            i += digits;
             break;
         }
         default:

@@ -174,8 +174,10 @@ bool SingleInstance::notifyRunningCopy(const QStringList& arguments) {
     if (isRunningCopy() || !lockDecision())
         return false;
     QLocalSocket socket;
-    if (!probe(socket))
-        return false; // the lock stays with us until becomeRunningCopy()
+    if (!probe(socket)) {
+        m_foundNoCopy = true; // the lock stays with us until becomeRunningCopy()
+        return false;
+    }
     send(socket, arguments);
     m_lock.reset();
     return true;
@@ -186,7 +188,7 @@ bool SingleInstance::becomeRunningCopy() {
         return true;
     if (!lockDecision())
         return false;
-    {
+    if (!m_foundNoCopy) {
         QLocalSocket socket;
         if (probe(socket)) {
             m_error = QStringLiteral("Quillory is already running.");
@@ -212,6 +214,7 @@ bool SingleInstance::becomeRunningCopy() {
         m_listener, [&] { listening = m_listener->listen(socketPath(), &error); },
         Qt::BlockingQueuedConnection);
     m_lock.reset();
+    m_foundNoCopy = false;
     if (!listening) {
         stopListening();
         m_error = QStringLiteral("Cannot listen on %1: %2").arg(socketPath(), error);

@@ -73,6 +73,7 @@ private:
     QString m_error;
     int m_timeoutMs = DefaultProbeTimeoutMs;
     std::unique_ptr<QLockFile> m_lock;
+    bool m_foundNoCopy = false; // probed under the lock we hold: nothing live answered
     QThread* m_thread = nullptr;
     SingleInstanceDetail::Listener* m_listener = nullptr;
 };

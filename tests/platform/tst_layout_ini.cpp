@@ -63,6 +63,8 @@ private Q_SLOTS:
                                                          "b\x7f"
                                                          "c\td")
                                        << false;
+        QTest::newRow("half a UTF-16 pair")
+            << (QStringLiteral("a") + QChar(0xd83c) + QStringLiteral("b")) << false;
         QTest::newRow("looks escaped") << QStringLiteral("\"a\\nb\"") << false;
     }
     void valuesReadBackAsWritten() {

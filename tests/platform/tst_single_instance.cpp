@@ -137,7 +137,7 @@ private Q_SLOTS:
 
         Copy copy(m_dir, {QStringLiteral("x")}, 500);
         QTRY_COMPARE_WITH_TIMEOUT(copy.lines(), lines("running"), 20000);
-        QVERIFY(!held.isEmpty()); // it did ask the foreign listener first
+        QCOMPARE(held.size(), 1); // it asked the foreign listener once, then took over
 
         Copy next(m_dir, {});
         QTRY_VERIFY_WITH_TIMEOUT(next.finished(), 20000);

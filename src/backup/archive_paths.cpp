@@ -1,0 +1,121 @@
+#include "backup/archive_paths.h"
+
+#include "backup/archive_errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace ArchivePaths {
+
+namespace {
+
+bool isSeparator(QChar c) {
+    return c == u'/' || c == u'\\';
+}
+
+qsizetype lastSeparator(const QString& name) {
+    for (qsizetype i = name.size() - 1; i >= 0; --i) {
+        if (isSeparator(name[i]))
+            return i;
+    }
+    return -1;
+}
+
+QChar asciiLower(QChar c) {
+    return (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c;
+}
+
+bool isInside(const QString& path, const QString& root) {
+    if (root == QLatin1String("/"))
+        return path.startsWith(u'/');
+    return path == root || path.startsWith(root + u'/');
+}
+
+} // namespace
+
+QString fileNameOf(const QString& name) {
+    return name.mid(lastSeparator(name) + 1);
+}
+
+QString folderOf(const QString& name, bool stripDrive) {
+    QString folder = name.left(lastSeparator(name) + 1);
+    folder.replace(u'/', u'\\');
+    if (stripDrive)
+        folder.remove(0, folder.indexOf(u':') + 1);
+    return folder;
+}
+
+QString storedFolderOf(const QString& file) {
+    return folderOf(QDir::cleanPath(QFileInfo(file).absolutePath()) + u'/', true);
+}
+
+bool sameKey(const QString& a, const QString& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (asciiLower(a[i]) != asciiLower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool isSafeFileName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
+std::optional<QStringList> pathComponents(const QString& storedPath) {
+    QStringList components;
+    QString part;
+    const auto take = [&] {
+        if (!part.isEmpty() && part != QLatin1String("."))
+            components.append(part);
+        part.clear();
+    };
+    for (const QChar c : storedPath) {
+        if (isSeparator(c))
+            take();
+        else
+            part.append(c);
+    }
+    take();
+    if (components.contains(QLatin1String("..")) || storedPath.contains(QChar(0)))
+        return std::nullopt;
+    return components;
+}
+
+QString cleanFolder(const QString& folder) {
+    QString clean;
+    clean.reserve(folder.size());
+    for (const QChar c : folder) {
+        if (!isSeparator(c))
+            clean.append(c);
+        else if (!clean.endsWith(u'/'))
+            clean.append(u'/');
+    }
+    if (clean.size() > 1 && clean.endsWith(u'/'))
+        clean.chop(1);
+    return clean;
+}
+
+QString makeDestination(const QString& root, const QStringList& components, int index) {
+    const QString base = cleanFolder(root);
+    if (base.isEmpty() || base.contains(QChar(0)) || !QDir().mkpath(base) || !QFileInfo(base).isDir())
+        throw AppError(ArchiveText::cannotCreatePath());
+    const QString canonicalRoot = QFileInfo(base).canonicalFilePath();
+    QString folder = base;
+    for (const QString& component : components) {
+        folder += u'/' + component;
+        const QFileInfo info(folder);
+        if (!info.exists() && !info.isSymLink() && !QDir().mkdir(folder))
+            throw AppError(ArchiveText::cannotCreatePath());
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (!canonical.isEmpty() && !isInside(canonical, canonicalRoot))
+            throw AppError(ArchiveText::unsafeName(index));
+        if (!QFileInfo(folder).isDir())
+            throw AppError(ArchiveText::cannotCreatePath());
+    }
+    return folder;
+}
+
+} // namespace ArchivePaths

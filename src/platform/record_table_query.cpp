@@ -1,0 +1,139 @@
+#include "record_table_query.h"
+
+#include "record_table_collation.h"
+#include "record_table_db.h"
+
+using RecordTableDb::quoted;
+using RecordTableDb::Statement;
+
+RecordQuery::RecordQuery(const TableSchema& schema)
+    : m_schema(schema) {}
+
+void RecordQuery::setIndex(const IndexDef* index) {
+    m_index = index;
+}
+
+void RecordQuery::setLink(int field, const QVariant& storedValue) {
+    // "=" and not "IS": a blank master value matches no row.
+    m_link = Condition{quoted(m_schema.fields()[size_t(field)].name) + QStringLiteral(" = ?"), storedValue};
+}
+
+void RecordQuery::clearLink() {
+    m_link.reset();
+}
+
+void RecordQuery::setFilter(std::vector<std::pair<int, QVariant>> conditions, bool caseInsensitive) {
+    m_filter.clear();
+    for (const auto& [field, value] : conditions) {
+        const FieldDef& def = m_schema.fields()[size_t(field)];
+        if (!def.isText()) {
+            m_filter.push_back({quoted(def.name) + QStringLiteral(" IS ?"), value});
+        } else if (!caseInsensitive) {
+            m_filter.push_back(
+                {QStringLiteral("COALESCE(%1, '') = ?").arg(quoted(def.name)), value.toString()});
+        } else if (m_schema.hasSortKey(field)) {
+            m_filter.push_back(
+                {QStringLiteral("COALESCE(%1, X'') = ?").arg(quoted(m_schema.sortKeyColumn(field))),
+                 RecordTableCollation::sortKey(value.toString())});
+        } else {
+            m_filter.push_back(
+                {QStringLiteral("quillory_ci_equal(%1, ?)").arg(quoted(def.name)), value.toString()});
+        }
+    }
+}
+
+void RecordQuery::clearFilter() {
+    m_filter.clear();
+}
+
+QString RecordQuery::columnFor(int field, bool caseInsensitive) const {
+    if (caseInsensitive && m_schema.hasSortKey(field))
+        return quoted(m_schema.sortKeyColumn(field));
+    return quoted(m_schema.fields()[size_t(field)].name);
+}
+
+QVariant RecordQuery::valueFor(int field, bool caseInsensitive, const QVariant& storedValue) const {
+    if (caseInsensitive && m_schema.hasSortKey(field))
+        return RecordTableCollation::sortKey(storedValue.toString());
+    return storedValue;
+}
+
+QString RecordQuery::select(const std::vector<Condition>& extra, QVariantList& binds) const {
+    QStringList where;
+    auto add = [&](const Condition& c) {
+        where << c.sql;
+        binds << c.value;
+    };
+    if (m_link)
+        add(*m_link);
+    for (const Condition& c : m_filter)
+        add(c);
+    for (const Condition& c : extra)
+        add(c);
+
+    QStringList order;
+    if (m_index) {
+        for (const QString& name : m_index->fields)
+            order << columnFor(m_schema.fieldIndex(name), m_index->caseInsensitive);
+    }
+    order << QStringLiteral("rowid");
+    return QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3")
+        .arg(TableSchema::dataTable,
+             where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+             order.join(QStringLiteral(", ")));
+}
+
+std::vector<qint64> RecordQuery::rowIds(RecordTableDb::Connection& db) const {
+    QVariantList binds;
+    Statement query(db, select({}, binds));
+    for (int i = 0; i < binds.size(); ++i)
+        query.bind(i + 1, binds.at(i));
+    std::vector<qint64> result;
+    while (query.step())
+        result.push_back(query.columnInt(0));
+    query.reset();
+    return result;
+}
+
+std::optional<qint64> RecordQuery::findFirst(RecordTableDb::Connection& db,
+                                             const Condition& condition) const {
+    QVariantList binds;
+    Statement query(db, select({condition}, binds) + QStringLiteral(" LIMIT 1"));
+    for (int i = 0; i < binds.size(); ++i)
+        query.bind(i + 1, binds.at(i));
+    std::optional<qint64> result;
+    if (query.step())
+        result = query.columnInt(0);
+    query.reset();
+    return result;
+}
+
+std::optional<qint64> RecordQuery::findByIndex(RecordTableDb::Connection& db, const QVariant& storedValue,
+                                               const char* comparison) const {
+    const int field = m_index ? m_schema.fieldIndex(m_index->fields.first()) : -1;
+    if (field < 0)
+        return findFirst(db, {QStringLiteral("rowid") + QLatin1String(comparison), storedValue});
+    const bool ci = m_index->caseInsensitive;
+    return findFirst(db,
+                     {columnFor(field, ci) + QLatin1String(comparison), valueFor(field, ci, storedValue)});
+}
+
+std::optional<qint64> RecordQuery::findNearest(RecordTableDb::Connection& db,
+                                               const QVariant& storedValue) const {
+    return findByIndex(db, storedValue, " >= ?");
+}
+
+std::optional<qint64> RecordQuery::findKey(RecordTableDb::Connection& db, const QVariant& storedValue) const {
+    return findByIndex(db, storedValue, " = ?");
+}
+
+std::optional<qint64> RecordQuery::findPrefix(RecordTableDb::Connection& db, int field,
+                                              const QString& text) const {
+    if (text.isEmpty())
+        return findFirst(db, {QStringLiteral("1 = ?"), 1});
+    // substr counts characters; the length is ours, the text is bound.
+    return findFirst(db, {QStringLiteral("quillory_ci_equal(substr(%1, 1, %2), ?)")
+                              .arg(quoted(m_schema.fields()[size_t(field)].name))
+                              .arg(text.toUcs4().size()),
+                          text});
+}

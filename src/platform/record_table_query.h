@@ -1,0 +1,54 @@
+#pragma once
+
+#include "record_table_schema.h"
+
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+namespace RecordTableDb {
+class Connection;
+}
+
+// Which records a handle sees and in which order: the active index, the master link and
+// the filter become one WHERE and ORDER BY; every value is bound, never pasted.
+class RecordQuery {
+public:
+    explicit RecordQuery(const TableSchema& schema);
+
+    // nullptr orders by rowid (the order rows were added).
+    void setIndex(const IndexDef* index);
+    const IndexDef* index() const { return m_index; }
+    // Only rows whose field equals value; an invalid value shows nothing.
+    void setLink(int field, const QVariant& storedValue);
+    void clearLink();
+    // Conditions on (field position, stored value); caseInsensitive compares text without case.
+    void setFilter(std::vector<std::pair<int, QVariant>> conditions, bool caseInsensitive);
+    void clearFilter();
+
+    // The visible rowids in order.
+    std::vector<qint64> rowIds(RecordTableDb::Connection& db) const;
+    // The first visible row whose first index field is not less than (or equals) value,
+    // compared as the index compares (without case on a case-insensitive index).
+    std::optional<qint64> findNearest(RecordTableDb::Connection& db, const QVariant& storedValue) const;
+    std::optional<qint64> findKey(RecordTableDb::Connection& db, const QVariant& storedValue) const;
+    // The first visible row, in order, whose text field begins with text without regard to case.
+    std::optional<qint64> findPrefix(RecordTableDb::Connection& db, int field, const QString& text) const;
+
+private:
+    struct Condition {
+        QString sql;
+        QVariant value;
+    };
+    std::optional<qint64> findFirst(RecordTableDb::Connection& db, const Condition& condition) const;
+    std::optional<qint64> findByIndex(RecordTableDb::Connection& db, const QVariant& storedValue,
+                                      const char* comparison) const;
+    QString columnFor(int field, bool caseInsensitive) const;
+    QVariant valueFor(int field, bool caseInsensitive, const QVariant& storedValue) const;
+    QString select(const std::vector<Condition>& extra, QVariantList& binds) const;
+
+    const TableSchema& m_schema;
+    const IndexDef* m_index = nullptr;
+    std::optional<Condition> m_link;
+    std::vector<Condition> m_filter;
+};

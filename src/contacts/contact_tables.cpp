@@ -149,7 +149,9 @@ void ensureDataFolder(const AppFolders& folders) {
 }
 
 std::unique_ptr<RecordTable> openContacts(const QString& dataDir, const QString& index) {
-    return openTable(dataDir, contactsFile, index);
+    auto contacts = openTable(dataDir, contactsFile, index);
+    contacts->setFilterCaseInsensitive(true); // contact filters ignore case
+    return contacts;
 }
 
 std::unique_ptr<RecordTable> openCountries(const QString& dataDir) {

@@ -42,9 +42,10 @@ void RecordTable::open() {
         QStringList columns;
         for (const FieldDef& f : m_schema->fields())
             columns << quoted(f.name);
+        m_columnList = columns.join(QStringLiteral(", "));
         m_selectRow = std::make_unique<Statement>(
-            *m_db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                       .arg(columns.join(QStringLiteral(", ")), TableSchema::dataTable));
+            *m_db,
+            QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(m_columnList, TableSchema::dataTable));
         m_state = State::Browse;
         if (!m_filterText.isEmpty())
             setFilter(m_filterText);
@@ -64,6 +65,7 @@ void RecordTable::open() {
 
 void RecordTable::close() {
     m_selectRow.reset();
+    m_selectPage.reset();
     m_query.reset();
     m_db.reset();
     m_rows.clear();

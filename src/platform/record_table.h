@@ -160,6 +160,7 @@ private:
     void moveToRow(qint64 rowId);
     void loadCurrent();
     std::vector<QVariant> readRow(qint64 rowId) const;
+    void fetchGridPage(int row) const;
     qint64 writeRecord();
     void refreshSortKeys();
     void applyFilter();
@@ -176,6 +177,7 @@ private:
     std::unique_ptr<TableSchema> m_schema;
     std::unique_ptr<RecordQuery> m_query;
     mutable std::unique_ptr<RecordTableDb::Statement> m_selectRow;
+    QString m_columnList;
     qint64 m_dataVersion = 0;
 
     State m_state = State::Inactive;
@@ -198,5 +200,6 @@ private:
     QVariant m_linkValue;
 
     int m_controlsDisabled = 0;
-    mutable QHash<qint64, std::vector<QVariant>> m_rowCache;
+    mutable QHash<qint64, QStringList> m_rowCache; // grid texts by rowid
+    mutable std::unique_ptr<RecordTableDb::Statement> m_selectPage;
 };

@@ -30,6 +30,14 @@ const UChar* utf16(const QString& text) {
     return reinterpret_cast<const UChar*>(text.utf16());
 }
 
+bool isAscii(const char* text, int size) {
+    for (int i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 void ciEqual(sqlite3_context* context, int, sqlite3_value** args) {
     const auto* a = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
     const auto* b = reinterpret_cast<const char*>(sqlite3_value_text(args[1]));
@@ -37,6 +45,10 @@ void ciEqual(sqlite3_context* context, int, sqlite3_value** args) {
     const int nb = b ? sqlite3_value_bytes(args[1]) : 0;
     if (na == nb && (na == 0 || memcmp(a, b, size_t(na)) == 0)) {
         sqlite3_result_int(context, 1);
+        return;
+    }
+    if (isAscii(a, na) && isAscii(b, nb)) { // most values: no need for the full rules
+        sqlite3_result_int(context, na == nb && sqlite3_strnicmp(a, b, na) == 0 ? 1 : 0);
         return;
     }
     UErrorCode status = U_ZERO_ERROR;

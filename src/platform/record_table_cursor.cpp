@@ -10,8 +10,9 @@
 #include <algorithm>
 
 namespace {
-constexpr int rowCacheLimit = 2048;
-}
+constexpr int rowCacheLimit = 4096;
+constexpr int gridPageSize = 128;
+} // namespace
 
 // Another handle may have posted since this one last looked: reload the rows then.
 void RecordTable::syncWithFile() {
@@ -144,6 +145,8 @@ void RecordTable::setIndexName(const QString& name) {
     const IndexDef* index = m_schema->index(name);
     checkBrowseMode();
     syncWithFile();
+    if (index == m_query->index())
+        return;
     const std::optional<qint64> current =
         m_pos >= 0 ? std::optional<qint64>(m_rows[size_t(m_pos)]) : std::nullopt;
     m_query->setIndex(index);
@@ -357,11 +360,38 @@ QString RecordTable::gridText(int row, int field) const {
     const qint64 rowId = m_rows[size_t(row)];
     auto it = m_rowCache.constFind(rowId);
     if (it == m_rowCache.constEnd()) {
-        if (m_rowCache.size() >= rowCacheLimit)
-            m_rowCache.clear();
-        it = m_rowCache.insert(rowId, readRow(rowId));
+        fetchGridPage(row);
+        it = m_rowCache.constFind(rowId);
+        if (it == m_rowCache.constEnd())
+            return QString();
     }
-    return it->empty() ? QString() : RecordTableValues::toText(fieldDef(field), it->at(size_t(field)));
+    return it->at(field);
+}
+
+// Grids read rows by the page, each page with one statement, as texts ready to show.
+void RecordTable::fetchGridPage(int row) const {
+    if (m_rowCache.size() >= rowCacheLimit)
+        m_rowCache.clear();
+    if (!m_selectPage) {
+        QStringList marks(gridPageSize, QStringLiteral("?"));
+        m_selectPage = std::make_unique<RecordTableDb::Statement>(
+            *m_db, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                       .arg(m_columnList, TableSchema::dataTable, marks.join(QLatin1Char(','))));
+    }
+    const int start = row - row % gridPageSize;
+    for (int i = 0; i < gridPageSize; ++i) {
+        const int position = start + i;
+        m_selectPage->bind(i + 1, position < recordCount() ? QVariant(m_rows[size_t(position)]) : QVariant());
+    }
+    const auto& fields = m_schema->fields();
+    while (m_selectPage->step()) {
+        QStringList texts;
+        texts.reserve(qsizetype(fields.size()));
+        for (size_t f = 0; f < fields.size(); ++f)
+            texts << RecordTableValues::toText(fields[f], m_selectPage->column(int(f) + 1));
+        m_rowCache.insert(m_selectPage->columnInt(0), texts);
+    }
+    m_selectPage->reset();
 }
 
 void RecordTable::setGridCurrentRow(int row) {

@@ -3,6 +3,8 @@
 #include "record_table_collation.h"
 #include "record_table_db.h"
 
+#include <algorithm>
+
 using RecordTableDb::quoted;
 using RecordTableDb::Statement;
 
@@ -58,7 +60,7 @@ QVariant RecordQuery::valueFor(int field, bool caseInsensitive, const QVariant& 
     return storedValue;
 }
 
-QString RecordQuery::select(const std::vector<Condition>& extra, QVariantList& binds) const {
+QString RecordQuery::select(const std::vector<Condition>& extra, QVariantList& binds, bool ordered) const {
     QStringList where;
     auto add = [&](const Condition& c) {
         where << c.sql;
@@ -77,28 +79,63 @@ QString RecordQuery::select(const std::vector<Condition>& extra, QVariantList& b
             order << columnFor(m_schema.fieldIndex(name), m_index->caseInsensitive);
     }
     order << QStringLiteral("rowid");
-    return QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3")
+    return QStringLiteral("SELECT rowid FROM %1%2%3")
         .arg(TableSchema::dataTable,
              where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-             order.join(QStringLiteral(", ")));
+             ordered ? QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) : QString());
+}
+
+namespace {
+
+// Rowids are mostly dense: marking them in a bitmap orders them in linear time.
+void sortRowIds(std::vector<qint64>& rowIds)
+{
+    if (rowIds.empty())
+        return;
+    const auto [low, high] = std::minmax_element(rowIds.begin(), rowIds.end());
+    const qint64 first = *low;
+    const qint64 span = *high - first + 1;
+    if (first < 0 || span > qint64(rowIds.size()) * 8 + 4096) {
+        std::sort(rowIds.begin(), rowIds.end());
+        return;
+    }
+    std::vector<bool> present(size_t(span), false);
+    for (const qint64 id : rowIds)
+        present[size_t(id - first)] = true;
+    size_t out = 0;
+    for (qint64 i = 0; i < span; ++i) {
+        if (present[size_t(i)])
+            rowIds[out++] = first + i;
+    }
+}
+
+} // namespace
+
+bool RecordQuery::followsRowIds() const {
+    return !m_index || m_schema.fieldIndex(m_index->fields.first()) == m_schema.autoIncField();
 }
 
 std::vector<qint64> RecordQuery::rowIds(RecordTableDb::Connection& db) const {
+    // In rowid order SQLite would walk every page of the table; left free to choose, it reads
+    // the rowids from the smallest index, and sorting them here is cheaper.
+    const bool sortHere = followsRowIds();
     QVariantList binds;
-    Statement query(db, select({}, binds));
+    Statement query(db, select({}, binds, !sortHere));
     for (int i = 0; i < binds.size(); ++i)
         query.bind(i + 1, binds.at(i));
     std::vector<qint64> result;
     while (query.step())
         result.push_back(query.columnInt(0));
     query.reset();
+    if (sortHere)
+        sortRowIds(result);
     return result;
 }
 
 std::optional<qint64> RecordQuery::findFirst(RecordTableDb::Connection& db,
                                              const Condition& condition) const {
     QVariantList binds;
-    Statement query(db, select({condition}, binds) + QStringLiteral(" LIMIT 1"));
+    Statement query(db, select({condition}, binds, true) + QStringLiteral(" LIMIT 1"));
     for (int i = 0; i < binds.size(); ++i)
         query.bind(i + 1, binds.at(i));
     std::optional<qint64> result;

@@ -45,7 +45,8 @@ private:
                                       const char* comparison) const;
     QString columnFor(int field, bool caseInsensitive) const;
     QVariant valueFor(int field, bool caseInsensitive, const QVariant& storedValue) const;
-    QString select(const std::vector<Condition>& extra, QVariantList& binds) const;
+    QString select(const std::vector<Condition>& extra, QVariantList& binds, bool ordered) const;
+    bool followsRowIds() const;
 
     const TableSchema& m_schema;
     const IndexDef* m_index = nullptr;

@@ -17,27 +17,28 @@
 namespace {
 
 const QStringList firstNames = {
-    QStringLiteral("Ayşe"),   QStringLiteral("Çağrı"),  QStringLiteral("Özlem"),   QStringLiteral("İsmail"),
-    QStringLiteral("Jürgen"), QStringLiteral("Grete"),  QStringLiteral("Émile"),   QStringLiteral("Chloé"),
-    QStringLiteral("José"),   QStringLiteral("Núria"),  QStringLiteral("Łukasz"),  QStringLiteral("Zofia"),
-    QStringLiteral("Νίκος"),  QStringLiteral("Ελένη"),  QStringLiteral("Дмитрий"), QStringLiteral("Анна"),
-    QStringLiteral("John"),   QStringLiteral("Mary"),   QStringLiteral("Björn"),   QStringLiteral("Åsa"),
-    QStringLiteral("Mehmet"), QStringLiteral("Fatma"),  QStringLiteral("Lars"),    QStringLiteral("Søren")};
+    QStringLiteral("Ayşe"),   QStringLiteral("Çağrı"), QStringLiteral("Özlem"),   QStringLiteral("İsmail"),
+    QStringLiteral("Jürgen"), QStringLiteral("Grete"), QStringLiteral("Émile"),   QStringLiteral("Chloé"),
+    QStringLiteral("José"),   QStringLiteral("Núria"), QStringLiteral("Łukasz"),  QStringLiteral("Zofia"),
+    QStringLiteral("Νίκος"),  QStringLiteral("Ελένη"), QStringLiteral("Дмитрий"), QStringLiteral("Анна"),
+    QStringLiteral("John"),   QStringLiteral("Mary"),  QStringLiteral("Björn"),   QStringLiteral("Åsa"),
+    QStringLiteral("Mehmet"), QStringLiteral("Fatma"), QStringLiteral("Lars"),    QStringLiteral("Søren")};
 const QStringList surnames = {
-    QStringLiteral("Öztürk"),  QStringLiteral("Çelik"),     QStringLiteral("Yılmaz"),  QStringLiteral("Şahin"),
-    QStringLiteral("Müller"),  QStringLiteral("Schäfer"),   QStringLiteral("Lefèvre"), QStringLiteral("Dubois"),
-    QStringLiteral("García"),  QStringLiteral("Muñoz"),     QStringLiteral("Wójcik"),  QStringLiteral("Kowalski"),
-    QStringLiteral("Παπαδόπουλος"), QStringLiteral("Γεωργίου"), QStringLiteral("Иванов"), QStringLiteral("Смирнова"),
-    QStringLiteral("Smith"),   QStringLiteral("O'Brien"),   QStringLiteral("Lindqvist"), QStringLiteral("Ångström"),
-    QStringLiteral("Kaya"),    QStringLiteral("Demir"),     QStringLiteral("Hansen"),  QStringLiteral("Jørgensen")};
+    QStringLiteral("Öztürk"),       QStringLiteral("Çelik"),    QStringLiteral("Yılmaz"),
+    QStringLiteral("Şahin"),        QStringLiteral("Müller"),   QStringLiteral("Schäfer"),
+    QStringLiteral("Lefèvre"),      QStringLiteral("Dubois"),   QStringLiteral("García"),
+    QStringLiteral("Muñoz"),        QStringLiteral("Wójcik"),   QStringLiteral("Kowalski"),
+    QStringLiteral("Παπαδόπουλος"), QStringLiteral("Γεωργίου"), QStringLiteral("Иванов"),
+    QStringLiteral("Смирнова"),     QStringLiteral("Smith"),    QStringLiteral("O'Brien"),
+    QStringLiteral("Lindqvist"),    QStringLiteral("Ångström"), QStringLiteral("Kaya"),
+    QStringLiteral("Demir"),        QStringLiteral("Hansen"),   QStringLiteral("Jørgensen")};
 const QStringList cities = {QStringLiteral("İstanbul"), QStringLiteral("Çankaya"), QStringLiteral("München"),
                             QStringLiteral("Lyon"),     QStringLiteral("Sevilla"), QStringLiteral("Kraków"),
                             QStringLiteral("Αθήνα"),    QStringLiteral("Москва"),  QStringLiteral("Dublin"),
                             QStringLiteral("Malmö"),    QStringLiteral("Århus"),   QStringLiteral("İzmir")};
 
 // One generated data folder per size, kept for the whole run.
-QString dataFolder(int contacts)
-{
+QString dataFolder(int contacts) {
     static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
     auto& dir = folders[contacts];
     if (dir)
@@ -49,19 +50,22 @@ QString dataFolder(int contacts)
     RecordTableDb::Connection db(path, RecordTableDb::Connection::Mode::OpenExisting, 5000);
     RecordTableDb::Transaction transaction(db);
     RecordTableDb::Statement insert(
-        db, QStringLiteral("INSERT INTO records (SurName, \"SurName~key\", FirstName, \"FirstName~key\", Gender, "
-                           "Category, City, Country, Stretch, HomePhone, MobilePhone, EmailAddress1, BirthDate, "
-                           "Notes) VALUES (?,?,?,?,?,?,?,?,1,?,?,?,?,?)"));
+        db,
+        QStringLiteral("INSERT INTO records (SurName, \"SurName~key\", FirstName, \"FirstName~key\", Gender, "
+                       "Category, City, Country, Stretch, HomePhone, MobilePhone, EmailAddress1, BirthDate, "
+                       "Notes) VALUES (?,?,?,?,?,?,?,?,1,?,?,?,?,?)"));
     QRandomGenerator random(4242);
     for (int i = 0; i < contacts; ++i) {
-        const QString surname = surnames.at(random.bounded(surnames.size())) + QString::number(random.bounded(1000));
+        const QString surname =
+            surnames.at(random.bounded(surnames.size())) + QString::number(random.bounded(1000));
         const QString first = firstNames.at(random.bounded(firstNames.size()));
         insert.bind(1, surname).bind(2, RecordTableCollation::sortKey(surname));
         insert.bind(3, first).bind(4, RecordTableCollation::sortKey(first));
         insert.bind(5, random.bounded(2) ? QStringLiteral("Male") : QStringLiteral("Female"));
         insert.bind(6, QStringLiteral("Friends")).bind(7, cities.at(random.bounded(cities.size())));
         insert.bind(8, QStringLiteral("Somewhere")).bind(9, QStringLiteral("+90 312 555 %1").arg(i));
-        insert.bind(10, QStringLiteral("+49 170 %1").arg(i)).bind(11, QStringLiteral("person%1@example.org").arg(i));
+        insert.bind(10, QStringLiteral("+49 170 %1").arg(i))
+            .bind(11, QStringLiteral("person%1@example.org").arg(i));
         insert.bind(12, QStringLiteral("19%1-0%2-1%3").arg(50 + i % 50).arg(1 + i % 9).arg(i % 10));
         insert.bind(13, QStringLiteral("A few words about this contact.")).run();
     }
@@ -69,8 +73,7 @@ QString dataFolder(int contacts)
     return dir->path();
 }
 
-sqlite3* openPlain(int contacts)
-{
+sqlite3* openPlain(int contacts) {
     sqlite3* db = nullptr;
     sqlite3_open_v2((dataFolder(contacts) + QStringLiteral("/Contacts.dat")).toUtf8().constData(), &db,
                     SQLITE_OPEN_READWRITE, nullptr);
@@ -79,8 +82,7 @@ sqlite3* openPlain(int contacts)
 
 // Steps a query to its end and returns the rows seen.
 int64_t stepAll(sqlite3* db, const char* sql, const QByteArray& bind1 = {}, const QByteArray& bind2 = {},
-                bool readColumns = false)
-{
+                bool readColumns = false) {
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     if (!bind1.isNull())
@@ -92,16 +94,16 @@ int64_t stepAll(sqlite3* db, const char* sql, const QByteArray& bind1 = {}, cons
         ++rows;
         if (readColumns) {
             for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                benchmark::DoNotOptimize(QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c)));
+                benchmark::DoNotOptimize(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                      sqlite3_column_bytes(stmt, c)));
         }
     }
     sqlite3_finalize(stmt);
     return rows;
 }
 
-long residentKb()
-{
+long residentKb() {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
@@ -109,19 +111,30 @@ long residentKb()
     return parts.size() > 1 ? parts.at(1).toLong() * 4 : 0;
 }
 
-const QList<RecordTableColumn> gridColumns = {
-    {QStringLiteral("SurName"), {}},     {QStringLiteral("FirstName"), {}},   {QStringLiteral("MiddleName"), {}},
-    {QStringLiteral("NickName"), {}},    {QStringLiteral("Gender"), {}},      {QStringLiteral("Category"), {}},
-    {QStringLiteral("City"), {}},        {QStringLiteral("Country"), {}},     {QStringLiteral("HomePhone"), {}},
-    {QStringLiteral("WorkPhone"), {}},   {QStringLiteral("MobilePhone"), {}}, {QStringLiteral("Fax"), {}},
-    {QStringLiteral("EmailAddress1"), {}}, {QStringLiteral("EmailAddress2"), {}}, {QStringLiteral("ICQUin"), {}},
-    {QStringLiteral("HomePageURL"), {}}, {QStringLiteral("HomeStreetAddress"), {}}, {QStringLiteral("BloodType"), {}}};
-const char* gridSql = "SELECT SurName, FirstName, MiddleName, NickName, Gender, Category, City, Country, HomePhone, "
-                      "WorkPhone, MobilePhone, Fax, EmailAddress1, EmailAddress2, ICQUin, HomePageURL, "
-                      "HomeStreetAddress, BloodType FROM records ORDER BY \"Record No\"";
+const QList<RecordTableColumn> gridColumns = {{QStringLiteral("SurName"), {}},
+                                              {QStringLiteral("FirstName"), {}},
+                                              {QStringLiteral("MiddleName"), {}},
+                                              {QStringLiteral("NickName"), {}},
+                                              {QStringLiteral("Gender"), {}},
+                                              {QStringLiteral("Category"), {}},
+                                              {QStringLiteral("City"), {}},
+                                              {QStringLiteral("Country"), {}},
+                                              {QStringLiteral("HomePhone"), {}},
+                                              {QStringLiteral("WorkPhone"), {}},
+                                              {QStringLiteral("MobilePhone"), {}},
+                                              {QStringLiteral("Fax"), {}},
+                                              {QStringLiteral("EmailAddress1"), {}},
+                                              {QStringLiteral("EmailAddress2"), {}},
+                                              {QStringLiteral("ICQUin"), {}},
+                                              {QStringLiteral("HomePageURL"), {}},
+                                              {QStringLiteral("HomeStreetAddress"), {}},
+                                              {QStringLiteral("BloodType"), {}}};
+const char* gridSql =
+    "SELECT SurName, FirstName, MiddleName, NickName, Gender, Category, City, Country, HomePhone, "
+    "WorkPhone, MobilePhone, Fax, EmailAddress1, EmailAddress2, ICQUin, HomePageURL, "
+    "HomeStreetAddress, BloodType FROM records ORDER BY \"Record No\"";
 
-void OpenAndMoveToMiddle(benchmark::State& state)
-{
+void OpenAndMoveToMiddle(benchmark::State& state) {
     const int n = int(state.range(0));
     const QString folder = dataFolder(n);
     for (auto _ : state) {
@@ -131,19 +144,18 @@ void OpenAndMoveToMiddle(benchmark::State& state)
     }
 }
 
-void OpenAndMoveToMiddle_Limit(benchmark::State& state)
-{
+void OpenAndMoveToMiddle_Limit(benchmark::State& state) {
     const int n = int(state.range(0));
     const QByteArray offset = QByteArray::number(n / 2 - 1);
     for (auto _ : state) {
         sqlite3* db = openPlain(n);
-        benchmark::DoNotOptimize(stepAll(db, "SELECT * FROM records ORDER BY \"Record No\" LIMIT 1 OFFSET ?", offset));
+        benchmark::DoNotOptimize(
+            stepAll(db, "SELECT * FROM records ORDER BY \"Record No\" LIMIT 1 OFFSET ?", offset));
         sqlite3_close(db);
     }
 }
 
-void FindNearestBySurName(benchmark::State& state)
-{
+void FindNearestBySurName(benchmark::State& state) {
     auto table = ContactTables::openContacts(dataFolder(int(state.range(0))), QStringLiteral("BySurName"));
     int i = 0;
     for (auto _ : state) {
@@ -152,15 +164,16 @@ void FindNearestBySurName(benchmark::State& state)
     }
 }
 
-void FindNearestBySurName_Limit(benchmark::State& state)
-{
+void FindNearestBySurName_Limit(benchmark::State& state) {
     sqlite3* db = openPlain(int(state.range(0)));
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM records WHERE \"SurName~key\" >= ? ORDER BY \"SurName~key\", rowid LIMIT 1",
-                       -1, &stmt, nullptr);
+    sqlite3_prepare_v2(
+        db, "SELECT * FROM records WHERE \"SurName~key\" >= ? ORDER BY \"SurName~key\", rowid LIMIT 1", -1,
+        &stmt, nullptr);
     int i = 0;
     for (auto _ : state) {
-        const QByteArray key = RecordTableCollation::sortKey(surnames.at(i++ % surnames.size()).left(3).toLower());
+        const QByteArray key =
+            RecordTableCollation::sortKey(surnames.at(i++ % surnames.size()).left(3).toLower());
         sqlite3_bind_blob(stmt, 1, key.constData(), int(key.size()), SQLITE_STATIC);
         benchmark::DoNotOptimize(sqlite3_step(stmt));
         sqlite3_reset(stmt);
@@ -169,8 +182,7 @@ void FindNearestBySurName_Limit(benchmark::State& state)
     sqlite3_close(db);
 }
 
-void SwitchIndexAndBack(benchmark::State& state)
-{
+void SwitchIndexAndBack(benchmark::State& state) {
     const int n = int(state.range(0));
     auto table = ContactTables::openContacts(dataFolder(n));
     table->setRecordNumber(n / 3);
@@ -182,8 +194,7 @@ void SwitchIndexAndBack(benchmark::State& state)
         state.SkipWithError("the current record was not kept");
 }
 
-void SwitchIndexAndBack_Limit(benchmark::State& state)
-{
+void SwitchIndexAndBack_Limit(benchmark::State& state) {
     sqlite3* db = openPlain(int(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(stepAll(db, "SELECT rowid FROM records ORDER BY \"SurName~key\", rowid"));
@@ -192,8 +203,7 @@ void SwitchIndexAndBack_Limit(benchmark::State& state)
     sqlite3_close(db);
 }
 
-void FilterCityAndGender(benchmark::State& state)
-{
+void FilterCityAndGender(benchmark::State& state) {
     auto table = ContactTables::openContacts(dataFolder(int(state.range(0))));
     table->setFilterCaseInsensitive(true);
     table->setFilter(QStringLiteral("City='çankaya'  AND  Gender='male'"));
@@ -204,21 +214,20 @@ void FilterCityAndGender(benchmark::State& state)
     }
 }
 
-void FilterCityAndGender_Limit(benchmark::State& state)
-{
+void FilterCityAndGender_Limit(benchmark::State& state) {
     sqlite3* db = openPlain(int(state.range(0)));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(stepAll(db,
-                                         "SELECT rowid FROM records WHERE City = ? COLLATE NOCASE AND Gender = ? "
-                                         "COLLATE NOCASE ORDER BY \"Record No\"",
-                                         QByteArrayLiteral("Çankaya"), QByteArrayLiteral("male")));
+        benchmark::DoNotOptimize(
+            stepAll(db,
+                    "SELECT rowid FROM records WHERE City = ? COLLATE NOCASE AND Gender = ? "
+                    "COLLATE NOCASE ORDER BY \"Record No\"",
+                    QByteArrayLiteral("Çankaya"), QByteArrayLiteral("male")));
         benchmark::DoNotOptimize(stepAll(db, "SELECT rowid FROM records ORDER BY \"Record No\""));
     }
     sqlite3_close(db);
 }
 
-void ScrollGridThroughAllRows(benchmark::State& state)
-{
+void ScrollGridThroughAllRows(benchmark::State& state) {
     auto table = ContactTables::openContacts(dataFolder(int(state.range(0))));
     RecordTableModel model(*table, gridColumns);
     for (auto _ : state) {
@@ -230,16 +239,14 @@ void ScrollGridThroughAllRows(benchmark::State& state)
     }
 }
 
-void ScrollGridThroughAllRows_Limit(benchmark::State& state)
-{
+void ScrollGridThroughAllRows_Limit(benchmark::State& state) {
     sqlite3* db = openPlain(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(stepAll(db, gridSql, {}, {}, true));
     sqlite3_close(db);
 }
 
-void MemoryOfOneHandle(benchmark::State& state)
-{
+void MemoryOfOneHandle(benchmark::State& state) {
     const int n = int(state.range(0));
     const QString folder = dataFolder(n);
     long delta = 0;
@@ -271,8 +278,7 @@ BENCHMARK(ScrollGridThroughAllRows)->CONTACT_SIZES;
 BENCHMARK(ScrollGridThroughAllRows_Limit)->CONTACT_SIZES;
 BENCHMARK(MemoryOfOneHandle)->CONTACT_SIZES->Iterations(1);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

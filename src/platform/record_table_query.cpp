@@ -88,8 +88,7 @@ QString RecordQuery::select(const std::vector<Condition>& extra, QVariantList& b
 namespace {
 
 // Rowids are mostly dense: marking them in a bitmap orders them in linear time.
-void sortRowIds(std::vector<qint64>& rowIds)
-{
+void sortRowIds(std::vector<qint64>& rowIds) {
     if (rowIds.empty())
         return;
     const auto [low, high] = std::minmax_element(rowIds.begin(), rowIds.end());

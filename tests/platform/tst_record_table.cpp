@@ -105,6 +105,12 @@ private Q_SLOTS:
         QCOMPARE(t->text(QStringLiteral("Born")), QString());
         QVERIFY(t->isBlank(QStringLiteral("Born")));
 
+        // A cut never splits a character outside the basic plane.
+        t->edit();
+        t->setText(QStringLiteral("Name"), QStringLiteral("123456789\U0001F600"));
+        t->post();
+        QCOMPARE(t->text(QStringLiteral("Name")), QStringLiteral("123456789"));
+
         // Setting a field needs edit or insert mode.
         QVERIFY_THROWS_EXCEPTION(AppError, t->setText(QStringLiteral("Name"), QStringLiteral("x")));
     }
@@ -419,6 +425,28 @@ private Q_SLOTS:
         t->setText(QStringLiteral("Name"), QStringLiteral("Cy"));
         QCOMPARE(data.size(), 1);
         QCOMPARE(data.first().first().toString(), QStringLiteral("Name"));
+    }
+
+    void keysWrittenUnderOtherRulesAreRebuilt() {
+        RecordTableFixture fx;
+        const QString path = fx.path(QStringLiteral("People.dat"));
+        {
+            auto t = fx.open();
+            RecordTableFixture::add(*t,
+                                    {QStringLiteral("Zoe"), QStringLiteral("ayşe"), QStringLiteral("Mia")});
+        }
+        sqlite3* db = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &db);
+        sqlite3_exec(
+            db, "UPDATE quillory_info SET value = 'older rules'; UPDATE records SET \"Name~key\" = X'FF'",
+            nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        auto t = fx.open();
+        t->setIndexName(QStringLiteral("ByName"));
+        QCOMPARE(RecordTableFixture::names(*t),
+                 (QStringList{QStringLiteral("ayşe"), QStringLiteral("Mia"), QStringLiteral("Zoe")}));
+        t->findNearest(QStringLiteral("M"));
+        QCOMPARE(t->text(QStringLiteral("Name")), QStringLiteral("Mia"));
     }
 
     void fileStaysReadableByPlainSqlite() {

@@ -120,3 +120,6 @@ void FieldBinding::tableChanged(const QString& field) {
 void FieldBinding::refresh() {
     tableChanged(QString());
 }
+
+// The meta-object code beside the class, so linking it pulls in no other class of this library.
+#include "moc_field_binding.cpp"

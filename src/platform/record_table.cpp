@@ -371,3 +371,6 @@ std::vector<QVariant> RecordTable::readRow(qint64 rowId) const {
     m_selectRow->reset();
     return values;
 }
+
+// The meta-object code beside the class, so linking it pulls in no other class of this library.
+#include "moc_record_table.cpp"

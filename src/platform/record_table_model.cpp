@@ -102,3 +102,6 @@ void RecordTableModel::viewRowChanged(const QModelIndex& current) {
     }
     showCurrentRow(); // a post on leaving the row may have reordered the rows
 }
+
+// The meta-object code beside the class, so linking it pulls in no other class of this library.
+#include "moc_record_table_model.cpp"

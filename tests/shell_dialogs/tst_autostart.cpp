@@ -1,0 +1,88 @@
+#include "platform/app_error.h"
+#include "platform/autostart.h"
+#include "temp_home.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The autostart entry, checked the way a desktop reads it: validated by desktop-file-validate
+// and started by GLib's launcher (gio launch), which GNOME's session uses for autostart entries.
+class TestAutostart : public QObject {
+    Q_OBJECT
+private slots:
+    void entryStartsTheProgram_data();
+    void entryStartsTheProgram();
+    void removeDeletesTheEntry();
+    void unusablePathWritesNothing();
+};
+
+void TestAutostart::entryStartsTheProgram_data() {
+    QTest::addColumn<QString>("folderName");
+    QTest::newRow("plain") << u"bin"_s;
+    QTest::newRow("blanks") << u"My Programs"_s;
+    QTest::newRow("shell characters") << u"a$HOME 'q' `x` \"y\" back\\slash"_s;
+    QTest::newRow("non-ASCII") << u"Programme Übersicht"_s;
+}
+
+void TestAutostart::entryStartsTheProgram() {
+    QFETCH(QString, folderName);
+    TempHome home;
+    QVERIFY(!Autostart::exists());
+    QCOMPARE(Autostart::entryPath(), home.root() + u"/config/autostart/quillory.desktop"_s);
+
+    const QString folder = home.root() + u'/' + folderName;
+    QVERIFY(QDir().mkpath(folder));
+    const QString program = folder + u"/quillory"_s;
+    const QString marker = home.root() + u"/started"_s;
+    {
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(
+            "#!/bin/sh\nprintf '%s\\n' \"$0\" > \"$MARKER.part\" && mv \"$MARKER.part\" \"$MARKER\"\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+
+    Autostart::write(program);
+    QVERIFY(Autostart::exists());
+
+    QProcess validate;
+    validate.start(u"desktop-file-validate"_s, {Autostart::entryPath()});
+    QVERIFY(validate.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(validate.readAll()), QString());
+    QCOMPARE(validate.exitCode(), 0);
+
+    QProcess launcher;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"MARKER"_s, marker);
+    launcher.setProcessEnvironment(env);
+    launcher.start(u"gio"_s, {u"launch"_s, Autostart::entryPath()});
+    QVERIFY(launcher.waitForFinished(30000));
+    QCOMPARE(launcher.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
+    QFile started(marker);
+    QVERIFY(started.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(started.readAll()).trimmed(), program);
+}
+
+void TestAutostart::removeDeletesTheEntry() {
+    TempHome home;
+    Autostart::remove(); // no entry: nothing to do
+    Autostart::write(u"/usr/bin/quillory"_s);
+    QVERIFY(Autostart::exists());
+    Autostart::remove();
+    QVERIFY(!Autostart::exists());
+}
+
+void TestAutostart::unusablePathWritesNothing() {
+    TempHome home;
+    QVERIFY_THROWS_EXCEPTION(AppError, Autostart::write(u"/tmp/line\nbreak/quillory"_s));
+    QVERIFY(!Autostart::exists());
+}
+
+QTEST_GUILESS_MAIN(TestAutostart)
+#include "tst_autostart.moc"

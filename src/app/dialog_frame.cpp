@@ -1,0 +1,31 @@
+#include "dialog_frame.h"
+
+#include "platform/help_viewer.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QIcon>
+#include <QLabel>
+#include <QLayout>
+#include <QStyle>
+
+void DialogFrame::prepare(QDialog* dialog, const QString& className, const QString& caption, int helpTopic) {
+    dialog->setObjectName(className);
+    dialog->setWindowTitle(caption);
+    dialog->setModal(true);
+    dialog->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    if (dialog->layout())
+        dialog->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    HelpViewer::setHelpTopic(dialog, helpTopic);
+}
+
+QLabel* DialogFrame::picture(QWidget* parent, const QString& themeIcon) {
+    QIcon icon = themeIcon.isEmpty() ? QIcon() : QIcon::fromTheme(themeIcon);
+    if (icon.isNull())
+        icon = QApplication::windowIcon();
+    if (icon.isNull())
+        icon = parent->style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    auto* label = new QLabel(parent);
+    label->setPixmap(icon.pixmap(48, 48));
+    return label;
+}

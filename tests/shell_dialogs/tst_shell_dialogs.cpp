@@ -1,12 +1,19 @@
 #include "app/frm_about.h"
 #include "app/frm_add_shortcut.h"
 #include "app/frm_password.h"
+#include "app/frm_tips.h"
+#include "app/tips_table.h"
 #include "modal_driver.h"
+#include "platform/configuration.h"
 #include "platform/help_viewer.h"
+#include "platform/settings_names.h"
+#include "platform/settings_store.h"
 #include "platform/shell.h"
 #include "scripted_dialogs.h"
+#include "temp_home.h"
 #include "url_recorder.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,8 +22,8 @@
 
 using namespace Qt::StringLiterals;
 
-// The password prompt, the About box and the add-shortcut dialog as real widgets, driven the
-// way a user drives them while they run modally.
+// The password prompt, the tip of the day, the About box and the add-shortcut dialog as real
+// widgets, driven the way a user drives them while they run modally.
 class TestShellDialogs : public QObject {
     Q_OBJECT
 private slots:
@@ -25,6 +32,12 @@ private slots:
     void passwordOkFollowsTheField();
     void passwordCancel_data();
     void passwordCancel();
+
+    void tipsTable();
+    void tipContinuesAfterTheLastShown_data();
+    void tipContinuesAfterTheLastShown();
+    void tipCloseRemembers_data();
+    void tipCloseRemembers();
 
     void aboutTexts();
     void aboutLinks();
@@ -129,6 +142,113 @@ void TestShellDialogs::passwordCancel() {
     });
     QCOMPARE(prompt.exec(), int(QDialog::Rejected));
     QVERIFY(!asked);
+}
+
+namespace {
+// A store with every start-up default written, as the main window leaves it.
+struct LoadedStore {
+    TempHome home;
+    SettingsStore store{home.settingsPath()};
+    LoadedStore() {
+        Configuration config;
+        config.load(store, home.folders());
+    }
+};
+} // namespace
+
+void TestShellDialogs::tipsTable() {
+    QCOMPARE(Tips::TipCount, 21);
+    QCOMPARE(Tips::tip(1).heading, u"Welcome to Quillory!"_s);
+    for (int n = 2; n <= Tips::TipCount; ++n)
+        QCOMPARE(Tips::tip(n).heading, u"Did you know..."_s);
+    QVERIFY(Tips::tip(1).text.contains(u"If you don't like \"Tip of the Day\" windows"_s));
+    QCOMPARE(Tips::tip(6).text.split(u'\n'),
+             (QStringList{
+                 u"Have you tried the Launcher at the Stuff menu? You can schedule all your programs with "
+                 u"it. For example:"_s,
+                 u"   -Run the anti-virus program every month."_s,
+                 u"   -Update the anti-virus database every week."_s,
+                 u"   -Run the IRC client when connect to internet."_s,
+                 u"   -Run the TV software every day at 20.00 for news."_s, u"And so on... "_s}));
+    QVERIFY(Tips::tip(16).text.startsWith(
+        u"You can backup your current Quillory data files with Backup & Restore "_s));
+    QVERIFY(Tips::tip(21).text.endsWith(u"Check for New Version at the Help menu.."_s));
+}
+
+void TestShellDialogs::tipContinuesAfterTheLastShown_data() {
+    QTest::addColumn<int>("tipNo");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("first start") << 0 << 1;
+    QTest::newRow("after tip 5") << 5 << 6;
+    QTest::newRow("after tip 20") << 20 << 21;
+    QTest::newRow("after the last") << 21 << 1;
+    QTest::newRow("out of range") << 40 << 1;
+}
+
+void TestShellDialogs::tipContinuesAfterTheLastShown() {
+    QFETCH(int, tipNo);
+    QFETCH(int, shown);
+    LoadedStore s;
+    s.store.write(Settings::TipNo, tipNo);
+    TFrmTips tips(s.store);
+    QCOMPARE(tips.windowTitle(), u"Quillory Tip of the Day"_s);
+    QCOMPARE(HelpViewer::helpTopic(&tips), 1);
+    QCOMPARE(tips.tipNumber(), shown);
+    QCOMPARE(child<QLabel>(&tips, u"HeadingLabel"_s)->text(), Tips::tip(shown).heading);
+    QVERIFY(child<QLabel>(&tips, u"HeadingLabel"_s)->font().bold());
+    QCOMPARE(child<QLabel>(&tips, u"TipLabel"_s)->text(), Tips::tip(shown).text);
+    QCOMPARE(child<QLabel>(&tips, u"CounterLabel"_s)->text(), u"Tip %1/21"_s.arg(shown));
+
+    // Next Tip walks on and wraps after 21.
+    auto* next = child<QPushButton>(&tips, u"NextTipButton"_s);
+    int expected = shown;
+    for (int i = 0; i < 22; ++i) {
+        QTest::mouseClick(next, Qt::LeftButton);
+        expected = expected == 21 ? 1 : expected + 1;
+        QCOMPARE(child<QLabel>(&tips, u"CounterLabel"_s)->text(), u"Tip %1/21"_s.arg(expected));
+        QCOMPARE(child<QLabel>(&tips, u"TipLabel"_s)->text(), Tips::tip(expected).text);
+    }
+}
+
+void TestShellDialogs::tipCloseRemembers_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("keepShowing");
+    QTest::newRow("Close, box cleared") << u"button"_s << false;
+    QTest::newRow("Esc, box kept") << u"escape"_s << true;
+    QTest::newRow("close box, box cleared") << u"close"_s << false;
+}
+
+void TestShellDialogs::tipCloseRemembers() {
+    QFETCH(QString, how);
+    QFETCH(bool, keepShowing);
+    LoadedStore s;
+    s.store.write(Settings::TipNo, 20);
+    {
+        TFrmTips tips(s.store);
+        auto* box = child<QCheckBox>(&tips, u"ShowTipsCheckBox"_s);
+        QCOMPARE(box->text(), u"Show Tips at Startup"_s);
+        QVERIFY(box->isChecked());
+        whenModal<TFrmTips>([&](TFrmTips* shown) {
+            QTest::mouseClick(child<QPushButton>(shown, u"NextTipButton"_s), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(shown, u"NextTipButton"_s), Qt::LeftButton);
+            if (!keepShowing)
+                QTest::mouseClick(box, Qt::LeftButton);
+            if (how == u"button")
+                QTest::mouseClick(child<QPushButton>(shown, u"CloseButton"_s), Qt::LeftButton);
+            else if (how == u"escape")
+                QTest::keyClick(shown, Qt::Key_Escape);
+            else
+                shown->close();
+        });
+        tips.exec();
+    }
+    QCOMPARE(s.store.read(Settings::TipNo), 2);
+    QCOMPARE(s.store.read(Settings::ShowTipsAtStartup), keepShowing);
+
+    // The next opening continues with the tip after the one shown last, box as left.
+    TFrmTips again(s.store);
+    QCOMPARE(again.tipNumber(), 3);
+    QCOMPARE(child<QCheckBox>(&again, u"ShowTipsCheckBox"_s)->isChecked(), keepShowing);
 }
 
 void TestShellDialogs::aboutTexts() {

@@ -4,6 +4,7 @@
 // Mutations would nearly always break the trailer's CRC-32 and stop at the first check, so
 // the CRC is put right unless the trailer's last (padding) byte is odd.
 
+#include "backup/discard_device.h"
 #include "backup/tzlb_archive.h"
 #include "backup/zlib_stream.h"
 #include "platform/app_error.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QIODevice>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstdint>
@@ -19,15 +19,6 @@
 #include <cstdlib>
 
 namespace {
-
-class DiscardDevice : public QIODevice {
-public:
-    DiscardDevice() { open(QIODevice::WriteOnly); }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64 size) override { return size; }
-};
 
 template <typename Operation> void attempt(Operation operation) {
     try {

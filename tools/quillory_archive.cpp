@@ -2,28 +2,18 @@
 // checking or scripting backups. Errors go to standard error; the exit code is 0 only when
 // everything asked for was done.
 
+#include "backup/discard_device.h"
 #include "backup/tzlb_archive.h"
 #include "platform/app_error.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QIODevice>
 #include <QTextStream>
 #include <cstdio>
 
 namespace {
 
 enum ExitCode { Done = 0, Failed = 1, Usage = 2 };
-
-// Swallows what it is given; verify only wants the CRC-32 check on the way.
-class DiscardDevice : public QIODevice {
-public:
-    DiscardDevice() { open(QIODevice::WriteOnly); }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64 size) override { return size; }
-};
 
 QTextStream& out() {
     static QTextStream stream(stdout);

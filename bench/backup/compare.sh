@@ -13,23 +13,27 @@ data=$work/data
 [ -d "$data" ] || python3 "$here/make_data.py" "$data"
 cat $(find "$data" -type f) > /dev/null # warm the page cache for every contender
 
-# measure NAME PREP -- COMMAND...: runs PREP then COMMAND $runs times, records wall time and peak RSS.
+# measure NAME PREP -- COMMAND...: runs PREP then COMMAND $runs times, records wall time, CPU time
+# (user + system, steadier than wall time on a busy machine) and peak RSS.
 measure() {
   local name=$1 prep=$2
   shift 3
-  local times=() rss=()
+  local times=() cpus=() rss=()
   for _ in $(seq "$runs"); do
     eval "$prep"
-    /usr/bin/time -f '%e %M' -o "$work/time.txt" "$@" > /dev/null
-    read -r t m < "$work/time.txt"
+    /usr/bin/time -f '%e %U %S %M' -o "$work/time.txt" "$@" > /dev/null
+    read -r t u s m < "$work/time.txt"
     times+=("$t")
+    cpus+=("$(echo "$u + $s" | bc)")
     rss+=("$m")
   done
-  local mt mr
+  local mt mc mr
   mt=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p")
+  mc=$(printf '%s\n' "${cpus[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p")
   mr=$(printf '%s\n' "${rss[@]}" | sort -n | tail -1)
-  echo "$name $mt $mr" >> "$work/results.txt"
-  printf '%-22s median %7.2f s   peak %7.1f MB   (runs: %s)\n' "$name" "$mt" "$(echo "$mr / 1024" | bc -l)" "${times[*]}"
+  echo "$name $mt $mc $mr" >> "$work/results.txt"
+  printf '%-18s median wall %6.2f s  cpu %6.2f s  peak %6.1f MB  (wall: %s)\n' "$name" "$mt" "$mc" \
+    "$(echo "$mr / 1024" | bc -l)" "${times[*]}"
 }
 
 cd "$work"
@@ -46,7 +50,11 @@ diff -r "$data" "qout$data" > /dev/null && echo "extracted tree identical to the
 printf 'sizes: quillory %s MB, zip %s MB, tar.gz %s MB, data %s MB\n' \
   "$(($(stat -c %s q.qlb) / 1048576))" "$(($(stat -c %s z.zip) / 1048576))" \
   "$(($(stat -c %s t.tgz) / 1048576))" "$(($(du -sb data | cut -f1) / 1048576))"
-awk '{ t[$1] = $2 } END {
-  printf "create:  quillory/zip %.2f   quillory/tar+gzip %.2f\n", t["quillory-create"] / t["zip-create"], t["quillory-create"] / t["tar-gzip-create"]
-  printf "extract: quillory/unzip %.2f   quillory/tar+gzip %.2f\n", t["quillory-extract"] / t["unzip-extract"], t["quillory-extract"] / t["tar-gzip-extract"]
+awk '{ t[$1] = $2; c[$1] = $3 } END {
+  printf "create  wall: quillory/zip %.2f  quillory/tar+gzip %.2f   cpu: %.2f  %.2f\n",
+    t["quillory-create"] / t["zip-create"], t["quillory-create"] / t["tar-gzip-create"],
+    c["quillory-create"] / c["zip-create"], c["quillory-create"] / c["tar-gzip-create"]
+  printf "extract wall: quillory/unzip %.2f  quillory/tar+gzip %.2f   cpu: %.2f  %.2f\n",
+    t["quillory-extract"] / t["unzip-extract"], t["quillory-extract"] / t["tar-gzip-extract"],
+    c["quillory-extract"] / c["unzip-extract"], c["quillory-extract"] / c["tar-gzip-extract"]
 }' results.txt

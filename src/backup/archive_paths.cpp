@@ -59,6 +59,13 @@ bool sameKey(const QString& a, const QString& b) {
     return true;
 }
 
+QString foldedKey(const QString& key) {
+    QString folded = key;
+    for (QChar& c : folded)
+        c = asciiLower(c);
+    return folded;
+}
+
 bool isSafeFileName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QChar(0));

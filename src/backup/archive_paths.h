@@ -21,6 +21,8 @@ inline QString keyOf(const QString& name, bool stripDrive) {
 QString storedFolderOf(const QString& file);
 // Keys compare without regard to ASCII letter case.
 bool sameKey(const QString& a, const QString& b);
+// The key with ASCII letters in lower case, for looking keys up in a set.
+QString foldedKey(const QString& key);
 
 // A stored file name that names one file inside a folder: not empty, ".", "..", and
 // without separators or NUL.

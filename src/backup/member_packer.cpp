@@ -3,6 +3,7 @@
 #include "backup/zlib_stream.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <memory>
 
@@ -32,9 +33,14 @@ PackedMember packMember(const QString& source, int levelOrdinal) {
         return packed;
     raw.truncate(got);
 
+    // Each worker keeps its compressor: setting one up costs more than compressing a small file.
+    thread_local std::unique_ptr<Deflater> deflater;
+    if (!deflater || deflater->level() != zlibLevel(levelOrdinal))
+        deflater = std::make_unique<Deflater>(zlibLevel(levelOrdinal));
+    else
+        deflater->reset();
     QByteArray compressed;
-    Deflater deflater(zlibLevel(levelOrdinal));
-    deflater.compress(raw.constData(), raw.size(), true, [&](const char* data, qsizetype size) {
+    deflater->compress(raw.constData(), raw.size(), true, [&](const char* data, qsizetype size) {
         if (compressed.size() < raw.size())
             compressed.append(data, size);
     });
@@ -57,13 +63,17 @@ MemberPipeline::~MemberPipeline() {
 }
 
 void MemberPipeline::fill() {
-    // Two members per worker keeps every core busy while one waits to be written.
-    const size_t window = size_t(2 * m_pool.maxThreadCount());
-    while (m_pending.size() < window && !m_list.isEmpty()) {
+    // Enough small members ahead that the writer seldom waits for a worker, few enough bytes
+    // that memory stays well under what one large member would take whole.
+    constexpr size_t MaxAhead = 64;
+    constexpr qint64 MaxBytesAhead = 12 * 1024 * 1024;
+    while (m_pending.size() < MaxAhead && m_bytesAhead < MaxBytesAhead && !m_list.isEmpty()) {
         const QString source = m_list.takeFirst();
+        const qint64 bytes = qMin(QFileInfo(source).size(), PackedMember::SmallMemberLimit);
         auto task = std::make_shared<std::packaged_task<PackedMember()>>(
             [source, level = m_level] { return packMember(source, level); });
-        m_pending.emplace_back(source, task->get_future().share());
+        m_pending.push_back({source, bytes, task->get_future().share()});
+        m_bytesAhead += bytes;
         m_pool.start([task] { (*task)(); });
     }
 }
@@ -72,8 +82,9 @@ std::optional<MemberPipeline::Item> MemberPipeline::next() {
     fill();
     if (m_pending.empty())
         return std::nullopt;
-    auto [source, future] = std::move(m_pending.front());
+    const Pending head = std::move(m_pending.front());
     m_pending.pop_front();
+    m_bytesAhead -= head.bytes;
     fill();
-    return Item{source, future.get()};
+    return Item{head.source, head.packed.get()};
 }

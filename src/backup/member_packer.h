@@ -24,8 +24,8 @@ struct PackedMember {
 
 PackedMember packMember(const QString& source, int levelOrdinal);
 
-// Takes the items of a list in order and packs the next few in the background, with a
-// bounded number in flight so memory stays bounded.
+// Takes the items of a list in order and packs the next ones in the background; what is in
+// flight is bounded in count and in bytes, so memory stays bounded.
 class MemberPipeline {
 public:
     MemberPipeline(QStringList& list, int levelOrdinal);
@@ -46,5 +46,11 @@ private:
     QStringList& m_list;
     int m_level;
     QThreadPool m_pool;
-    std::deque<std::pair<QString, std::shared_future<PackedMember>>> m_pending;
+    struct Pending {
+        QString source;
+        qint64 bytes;
+        std::shared_future<PackedMember> packed;
+    };
+    std::deque<Pending> m_pending;
+    qint64 m_bytesAhead = 0;
 };

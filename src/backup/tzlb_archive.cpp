@@ -11,18 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 using namespace ArchiveFormat;
 
 namespace {
-
-int firstWithKey(const QList<Entry>& entries, const QString& key) {
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (ArchivePaths::sameKey(entries[i].key(), key))
-            return int(i);
-    }
-    return -1;
-}
 
 // Writes a member the pipeline prepared, or streams one too large to be prepared in memory.
 Entry appendPacked(ArchiveWriter& writer, const MemberPipeline::Item& item, ArchiveProgress& progress,
@@ -121,7 +114,11 @@ TZLBFileEntry TZLBArchive::GetFileEntry(int index) const {
 }
 
 int TZLBArchive::indexOfKey(const QString& key) const {
-    return firstWithKey(m_entries, key);
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (ArchivePaths::sameKey(m_entries[i].key(), key))
+            return int(i);
+    }
+    return -1;
 }
 
 int TZLBArchive::FindFile(const QString& name) const {
@@ -178,6 +175,9 @@ bool TZLBArchive::AddFile(const QString& fileName) {
 bool TZLBArchive::writeWithMembers(QStringList& list, OnMemberFailure onFailure) {
     ArchiveProgress progress(OnProgress);
     QList<Entry> entries = m_entries;
+    QSet<QString> storedKeys;
+    for (const Entry& entry : std::as_const(entries))
+        storedKeys.insert(ArchivePaths::foldedKey(entry.key()));
     try {
         ArchiveWriter writer(m_fileName);
         if (!m_isNew) {
@@ -190,7 +190,8 @@ bool TZLBArchive::writeWithMembers(QStringList& list, OnMemberFailure onFailure)
             const QString& item = next->source;
             const QString name = ArchivePaths::fileNameOf(item);
             const QString folder = SavePaths ? ArchivePaths::storedFolderOf(item) : QString();
-            if (firstWithKey(entries, folder + name) >= 0)
+            const QString key = ArchivePaths::foldedKey(folder + name);
+            if (storedKeys.contains(key))
                 logError(ArchiveText::alreadyInArchive(item));
             try {
                 const auto nameBytes = encodeName(name);
@@ -202,6 +203,7 @@ bool TZLBArchive::writeWithMembers(QStringList& list, OnMemberFailure onFailure)
                 entry.nameBytes = *nameBytes;
                 entry.pathBytes = *pathBytes;
                 entries.append(entry);
+                storedKeys.insert(key);
             } catch (const ArchiveFault::Source&) {
                 logError(ArchiveText::cannotOpen(item));
                 if (onFailure == OnMemberFailure::Abandon)

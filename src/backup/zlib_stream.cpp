@@ -18,13 +18,18 @@ int zlibLevel(int levelOrdinal) {
 }
 
 Deflater::Deflater(int level)
-    : m_buffer(new char[BufferSize]) {
+    : m_buffer(new char[BufferSize])
+    , m_level(level) {
     if (deflateInit(&m_stream, level) != Z_OK)
         throw std::bad_alloc();
 }
 
 Deflater::~Deflater() {
     deflateEnd(&m_stream);
+}
+
+void Deflater::reset() {
+    deflateReset(&m_stream);
 }
 
 void Deflater::compress(const char* data, qsizetype size, bool finish, const ByteSink& sink) {

@@ -22,6 +22,10 @@ public:
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
+    // Starts a new stream at the same level, keeping the memory.
+    void reset();
+    int level() const { return m_level; }
+
     // Compresses the piece; every filled output buffer (and with finish, the rest) goes to sink.
     void compress(const char* data, qsizetype size, bool finish, const ByteSink& sink);
     qint64 totalIn() const { return qint64(m_stream.total_in); }
@@ -30,6 +34,7 @@ public:
 private:
     z_stream m_stream{};
     std::unique_ptr<char[]> m_buffer;
+    int m_level;
 };
 
 class Inflater {

@@ -1,5 +1,7 @@
 #include "archive_image.h"
 
+#include "platform/app_error.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -148,4 +150,13 @@ QStringList filesBelow(const QString& folder) {
         files.append(QDir(folder).relativeFilePath(it.next()));
     files.sort();
     return files;
+}
+
+QString errorOf(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const AppError& error) {
+        return error.message();
+    }
+    return QString();
 }

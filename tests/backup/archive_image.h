@@ -65,5 +65,7 @@ QByteArray readFile(const QString& path);
 // Text that compresses well, and bytes that do not compress at all.
 QByteArray textLike(qsizetype size);
 QByteArray randomBytes(qsizetype size);
+// The message of the AppError the operation throws; empty when it throws none.
+QString errorOf(const std::function<void()>& operation);
 // Every file beneath folder, as paths relative to it, sorted.
 QStringList filesBelow(const QString& folder);

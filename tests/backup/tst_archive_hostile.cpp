@@ -17,15 +17,6 @@ namespace {
 
 using Damage = std::function<void(ArchiveImage&)>;
 
-QString errorOf(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const AppError& error) {
-        return error.message();
-    }
-    return QString();
-}
-
 Damage trailer(ArchiveImage::TrailerField field, qint64 change, bool absolute = false) {
     return [=](ArchiveImage& image) {
         image.setTrailer32(field, quint32(absolute ? change : image.trailer32(field) + change));

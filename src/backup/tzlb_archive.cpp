@@ -154,6 +154,10 @@ void TZLBArchive::expandFolders(QStringList& list) {
     }
 }
 
+QString TZLBArchive::storedPathFor(const QString& file) const {
+    return SavePaths ? ArchivePaths::storedFolderOf(file) : QString();
+}
+
 bool TZLBArchive::AddFiles(QStringList& list) {
     requireOpen();
     expandFolders(list);
@@ -162,10 +166,7 @@ bool TZLBArchive::AddFiles(QStringList& list) {
 
 bool TZLBArchive::AddFile(const QString& fileName) {
     requireOpen();
-    const QString key = SavePaths
-                            ? ArchivePaths::storedFolderOf(fileName) + ArchivePaths::fileNameOf(fileName)
-                            : ArchivePaths::fileNameOf(fileName);
-    if (indexOfKey(key) >= 0)
+    if (indexOfKey(storedPathFor(fileName) + ArchivePaths::fileNameOf(fileName)) >= 0)
         throw AppError(ArchiveText::fileExists());
     QStringList list{fileName};
     expandFolders(list);
@@ -189,7 +190,7 @@ bool TZLBArchive::writeWithMembers(QStringList& list, OnMemberFailure onFailure)
         while (const auto next = pipeline.next()) {
             const QString& item = next->source;
             const QString name = ArchivePaths::fileNameOf(item);
-            const QString folder = SavePaths ? ArchivePaths::storedFolderOf(item) : QString();
+            const QString folder = storedPathFor(item);
             const QString key = ArchivePaths::foldedKey(folder + name);
             if (storedKeys.contains(key))
                 logError(ArchiveText::alreadyInArchive(item));

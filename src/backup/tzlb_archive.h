@@ -73,6 +73,7 @@ private:
     void openArchiveFile(QFile& file) const;
     int indexOfKey(const QString& key) const;
     void expandFolders(QStringList& list);
+    QString storedPathFor(const QString& file) const;
     bool writeWithMembers(QStringList& list, OnMemberFailure onFailure);
     void logError(const QString& message) const;
     void checkExtractable(int index) const;

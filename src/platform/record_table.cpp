@@ -209,7 +209,13 @@ void RecordTable::edit() {
         insert();
         return;
     }
-    loadCurrent(); // start from what the file holds now
+    // Start from what the file holds now; a record another handle deleted cannot be edited.
+    if (readRow(m_rows[size_t(m_pos)]).empty()) {
+        refresh();
+        throw AppError(
+            QStringLiteral("The record was deleted by another user of table \"%1\".").arg(m_fileName));
+    }
+    loadCurrent();
     m_state = State::Edit;
     m_modified = false;
     Q_EMIT stateChanged();

@@ -22,10 +22,7 @@ void RecordTable::syncWithFile() {
     m_dataVersion = version;
     const std::optional<qint64> current =
         m_pos >= 0 ? std::optional<qint64>(m_rows[size_t(m_pos)]) : std::nullopt;
-    const int position = m_pos;
     reloadRows(current);
-    if (m_pos < 0 && !m_rows.empty())
-        m_pos = std::clamp(position, 0, recordCount() - 1);
     if (!isEditing()) {
         if (m_pos >= 0)
             loadCurrent();
@@ -36,11 +33,13 @@ void RecordTable::syncWithFile() {
 }
 
 void RecordTable::reloadRows(std::optional<qint64> keep) {
+    const int previous = m_pos;
     m_rowCache.clear();
     m_rows = m_query->rowIds(*m_db);
     m_pos = keep ? positionOf(*keep) : -1;
-    if (m_pos < 0 && !keep && !m_rows.empty())
-        m_pos = 0;
+    // A kept record that is no longer visible leaves the cursor where it was.
+    if (m_pos < 0 && !m_rows.empty())
+        m_pos = keep ? std::clamp(previous, 0, recordCount() - 1) : 0;
 }
 
 int RecordTable::positionOf(qint64 rowId) const {

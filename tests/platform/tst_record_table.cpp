@@ -305,6 +305,16 @@ private Q_SLOTS:
         }
         t->setFilter(QStringLiteral("City='Izmirli'"));
         QCOMPARE(t->recordCount(), 0);
+
+        // A record posted out of the filter's reach leaves the cursor on a visible one.
+        t->setFilter(QStringLiteral("City='çankaya'"));
+        t->setRecordNumber(2);
+        t->edit();
+        t->setText(QStringLiteral("City"), QStringLiteral("Oslo"));
+        t->post();
+        QCOMPARE(t->recordCount(), 2);
+        QCOMPARE(t->recordNumber(), 2);
+        QCOMPARE(t->text(QStringLiteral("Name")), QStringLiteral("Cid"));
     }
 
     void masterAndDetail() {
@@ -371,8 +381,20 @@ private Q_SLOTS:
         a->post();
         b->first(); // a move reads the new order
         QCOMPARE(RecordTableFixture::names(*b), (QStringList{QStringLiteral("Bob"), QStringLiteral("Zoe")}));
+        // Editing a record another handle deleted fails clearly and shows what is left.
+        a->setRecordNumber(1); // Zoe
+        b->setRecordNumber(2); // Zoe in b's order
+        a->deleteRecord();
+        QVERIFY_THROWS_EXCEPTION(AppError, b->edit());
+        QCOMPARE(b->state(), RecordTable::State::Browse);
+        QCOMPARE(b->recordCount(), 1);
+        QCOMPARE(b->text(QStringLiteral("Name")), QStringLiteral("Bob"));
+        a->insert();
+        a->setText(QStringLiteral("Name"), QStringLiteral("Zoe"));
+        a->post();
+
         b->setRecordNumber(1);
-        a->setRecordNumber(2); // Bob in a's order
+        a->setRecordNumber(1); // Bob in a's order
         a->deleteRecord();
         b->next();
         QCOMPARE(b->recordCount(), 1);

@@ -47,8 +47,7 @@ void RecordTable::open() {
             *m_db,
             QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(m_columnList, TableSchema::dataTable));
         m_state = State::Browse;
-        if (!m_filterText.isEmpty())
-            setFilter(m_filterText);
+        m_filterConditions = resolveFilter(m_filterText);
         if (m_master)
             m_linkValue = masterValue();
         applyFilter();

@@ -164,6 +164,8 @@ private:
     qint64 writeRecord();
     void refreshSortKeys();
     void applyFilter();
+    std::vector<std::pair<int, QVariant>> resolveFilter(const QString& expression) const;
+    void reapplyKeepingRecord();
     void masterChanged(const QString& field);
     QVariant masterValue() const;
     void notifyData(const QString& field);

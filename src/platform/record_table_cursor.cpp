@@ -146,12 +146,8 @@ void RecordTable::setIndexName(const QString& name) {
     syncWithFile();
     if (index == m_query->index())
         return;
-    const std::optional<qint64> current =
-        m_pos >= 0 ? std::optional<qint64>(m_rows[size_t(m_pos)]) : std::nullopt;
     m_query->setIndex(index);
-    reloadRows(current);
-    notifyRecords();
-    moveToPosition(m_pos);
+    reapplyKeepingRecord();
 }
 
 void RecordTable::findNearest(const QString& text) {
@@ -198,28 +194,29 @@ bool RecordTable::locatePrefix(const QString& field, const QString& text) {
     return true;
 }
 
-void RecordTable::setFilter(const QString& expression) {
-    const std::vector<FilterCondition> parsed = RecordFilter::parse(expression);
-    if (!isOpen()) {
-        m_filterText = expression;
-        return;
-    }
+std::vector<std::pair<int, QVariant>> RecordTable::resolveFilter(const QString& expression) const {
     std::vector<std::pair<int, QVariant>> conditions;
-    for (const FilterCondition& c : parsed) {
+    for (const FilterCondition& c : RecordFilter::parse(expression)) {
         const int field = fieldIndex(c.field);
         const FieldDef& def = fieldDef(field);
         conditions.emplace_back(field,
                                 def.isText() ? QVariant(c.value) : RecordTableValues::fromText(def, c.value));
     }
+    return conditions;
+}
+
+void RecordTable::setFilter(const QString& expression) {
+    if (!isOpen()) {
+        RecordFilter::parse(expression); // fields are checked on opening
+        m_filterText = expression;
+        return;
+    }
+    auto conditions = resolveFilter(expression);
     checkBrowseMode();
     m_filterText = expression;
     m_filterConditions = std::move(conditions);
-    if (m_filtered) {
-        applyFilter();
-        reloadRows(m_pos >= 0 ? std::optional<qint64>(m_rows[size_t(m_pos)]) : std::nullopt);
-        notifyRecords();
-        moveToPosition(std::max(m_pos, 0));
-    }
+    if (m_filtered)
+        reapplyKeepingRecord();
 }
 
 void RecordTable::setFiltered(bool on) {
@@ -229,9 +226,17 @@ void RecordTable::setFiltered(bool on) {
     }
     checkBrowseMode();
     m_filtered = on;
+    reapplyKeepingRecord();
+}
+
+// The visible rows or their order changed: read them again and stay on the current record
+// when it is still visible.
+void RecordTable::reapplyKeepingRecord() {
     applyFilter();
-    syncWithFile();
+    m_dataVersion = m_db->dataVersion();
     reloadRows(m_pos >= 0 ? std::optional<qint64>(m_rows[size_t(m_pos)]) : std::nullopt);
+    if (!isEditing() && m_pos < 0)
+        m_record.assign(m_schema->fields().size(), QVariant());
     notifyRecords();
     moveToPosition(std::max(m_pos, 0));
 }
@@ -254,6 +259,8 @@ void RecordTable::applyFilter() {
 }
 
 void RecordTable::setMaster(RecordTable* master, const QString& linkField) {
+    if (isOpen() && master)
+        fieldIndex(linkField); // an unknown field fails here and changes nothing
     disconnect(m_masterConnection);
     m_master = master;
     m_linkField = linkField;
@@ -261,8 +268,6 @@ void RecordTable::setMaster(RecordTable* master, const QString& linkField) {
         m_masterConnection = connect(master, &RecordTable::dataChanged, this, &RecordTable::masterChanged);
     if (!isOpen())
         return;
-    if (master)
-        fieldIndex(linkField); // an unknown field fails here, not on the first move
     checkBrowseMode();
     m_linkValue = masterValue();
     applyFilter();

@@ -325,7 +325,6 @@ private Q_SLOTS:
         people->setMaster(groups.get(), QStringLiteral("GroupKey"));
         QCOMPARE(people->recordCount(), 0);
         QVERIFY_THROWS_EXCEPTION(AppError, people->setMaster(groups.get(), QStringLiteral("Nothing")));
-        people->setMaster(groups.get(), QStringLiteral("GroupKey"));
 
         for (const QString& title : {QStringLiteral("First"), QStringLiteral("Second")}) {
             groups->insert();

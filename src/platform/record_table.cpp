@@ -3,6 +3,7 @@
 #include "app_error.h"
 #include "record_table_collation.h"
 #include "record_table_db.h"
+#include "record_table_grid.h"
 #include "record_table_query.h"
 #include "record_table_values.h"
 
@@ -42,10 +43,10 @@ void RecordTable::open() {
         QStringList columns;
         for (const FieldDef& f : m_schema->fields())
             columns << quoted(f.name);
-        m_columnList = columns.join(QStringLiteral(", "));
         m_selectRow = std::make_unique<Statement>(
-            *m_db,
-            QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(m_columnList, TableSchema::dataTable));
+            *m_db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                       .arg(columns.join(QStringLiteral(", ")), TableSchema::dataTable));
+        m_grid = std::make_unique<RecordGridPages>(*m_db, *m_schema);
         m_state = State::Browse;
         m_filterConditions = resolveFilter(m_filterText);
         if (m_master)
@@ -64,12 +65,11 @@ void RecordTable::open() {
 
 void RecordTable::close() {
     m_selectRow.reset();
-    m_selectPage.reset();
+    m_grid.reset();
     m_query.reset();
     m_db.reset();
     m_rows.clear();
     m_record.clear();
-    m_rowCache.clear();
     m_pos = -1;
     m_modified = false;
     m_eof = m_bof = true;

@@ -3,7 +3,6 @@
 #include "record_table_schema.h"
 
 #include <QDate>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -11,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class RecordGridPages;
 class RecordQuery;
 namespace RecordTableDb {
 class Connection;
@@ -160,7 +160,6 @@ private:
     void moveToRow(qint64 rowId);
     void loadCurrent();
     std::vector<QVariant> readRow(qint64 rowId) const;
-    void fetchGridPage(int row) const;
     qint64 writeRecord();
     void refreshSortKeys();
     void applyFilter();
@@ -179,7 +178,6 @@ private:
     std::unique_ptr<TableSchema> m_schema;
     std::unique_ptr<RecordQuery> m_query;
     mutable std::unique_ptr<RecordTableDb::Statement> m_selectRow;
-    QString m_columnList;
     qint64 m_dataVersion = 0;
 
     State m_state = State::Inactive;
@@ -202,6 +200,5 @@ private:
     QVariant m_linkValue;
 
     int m_controlsDisabled = 0;
-    mutable QHash<qint64, QStringList> m_rowCache; // grid texts by rowid
-    mutable std::unique_ptr<RecordTableDb::Statement> m_selectPage;
+    std::unique_ptr<RecordGridPages> m_grid;
 };

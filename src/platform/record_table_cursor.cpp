@@ -4,15 +4,11 @@
 #include "record_table.h"
 #include "record_table_db.h"
 #include "record_table_filter.h"
+#include "record_table_grid.h"
 #include "record_table_query.h"
 #include "record_table_values.h"
 
 #include <algorithm>
-
-namespace {
-constexpr int rowCacheLimit = 4096;
-constexpr int gridPageSize = 128;
-} // namespace
 
 // Another handle may have posted since this one last looked: reload the rows then.
 void RecordTable::syncWithFile() {
@@ -34,7 +30,7 @@ void RecordTable::syncWithFile() {
 
 void RecordTable::reloadRows(std::optional<qint64> keep) {
     const int previous = m_pos;
-    m_rowCache.clear();
+    m_grid->clear();
     m_rows = m_query->rowIds(*m_db);
     m_pos = keep ? positionOf(*keep) : -1;
     // A kept record that is no longer visible leaves the cursor where it was.
@@ -361,41 +357,7 @@ QString RecordTable::gridText(int row, int field) const {
         --row;
     if (row < 0 || row >= recordCount())
         return QString();
-    const qint64 rowId = m_rows[size_t(row)];
-    auto it = m_rowCache.constFind(rowId);
-    if (it == m_rowCache.constEnd()) {
-        fetchGridPage(row);
-        it = m_rowCache.constFind(rowId);
-        if (it == m_rowCache.constEnd())
-            return QString();
-    }
-    return it->at(field);
-}
-
-// Grids read rows by the page, each page with one statement, as texts ready to show.
-void RecordTable::fetchGridPage(int row) const {
-    if (m_rowCache.size() >= rowCacheLimit)
-        m_rowCache.clear();
-    if (!m_selectPage) {
-        QStringList marks(gridPageSize, QStringLiteral("?"));
-        m_selectPage = std::make_unique<RecordTableDb::Statement>(
-            *m_db, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
-                       .arg(m_columnList, TableSchema::dataTable, marks.join(QLatin1Char(','))));
-    }
-    const int start = row - row % gridPageSize;
-    for (int i = 0; i < gridPageSize; ++i) {
-        const int position = start + i;
-        m_selectPage->bind(i + 1, position < recordCount() ? QVariant(m_rows[size_t(position)]) : QVariant());
-    }
-    const auto& fields = m_schema->fields();
-    while (m_selectPage->step()) {
-        QStringList texts;
-        texts.reserve(qsizetype(fields.size()));
-        for (size_t f = 0; f < fields.size(); ++f)
-            texts << RecordTableValues::toText(fields[f], m_selectPage->column(int(f) + 1));
-        m_rowCache.insert(m_selectPage->columnInt(0), texts);
-    }
-    m_selectPage->reset();
+    return m_grid->text(m_rows, row, field);
 }
 
 void RecordTable::setGridCurrentRow(int row) {

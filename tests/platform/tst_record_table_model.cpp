@@ -61,6 +61,31 @@ private Q_SLOTS:
         QCOMPARE(t->recordNumber(), 1);
     }
 
+    void rowsAcrossManyPages() {
+        RecordTableFixture fx;
+        auto t = fx.open();
+        QStringList names;
+        for (int i = 0; i < 260; ++i) // past two pages of rows
+            names << QStringLiteral("n%1").arg(259 - i, 3, 10, QLatin1Char('0'));
+        RecordTableFixture::add(*t, names);
+        RecordTableModel model(*t, nameAndCity);
+        QCOMPARE(column(model, 0), names);
+        t->setIndexName(QStringLiteral("ByName"));
+        std::reverse(names.begin(), names.end());
+        QCOMPARE(column(model, 0), names);
+        QCOMPARE(column(model, 1), QStringList(260, QString()));
+        // Another handle's change shows once this one looks again.
+        auto other = fx.open();
+        other->setRecordNumber(150); // n110, the 111th by name
+        other->edit();
+        other->setText(QStringLiteral("City"), QStringLiteral("Bergen"));
+        other->post();
+        QCOMPARE(model.data(model.index(110, 1)).toString(), QString());
+        t->refresh();
+        QCOMPARE(model.data(model.index(110, 1)).toString(), QStringLiteral("Bergen"));
+        QCOMPARE(model.data(model.index(110, 0)).toString(), QStringLiteral("n110"));
+    }
+
     void editableGridAndViewFollowEachOther() {
         RecordTableFixture fx;
         auto t = fx.open();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
@@ -28,4 +29,12 @@ QLabel* DialogFrame::picture(QWidget* parent, const QString& themeIcon) {
     auto* label = new QLabel(parent);
     label->setPixmap(icon.pixmap(48, 48));
     return label;
+}
+
+QHBoxLayout* DialogFrame::buttonRow(const QList<QWidget*>& buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QWidget* button : buttons)
+        row->addWidget(button);
+    return row;
 }

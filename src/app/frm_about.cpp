@@ -72,14 +72,11 @@ TFrmAbout::TFrmAbout(Shell& shell, QUrl homePage, QString authorAddress, std::fu
     top->addWidget(DialogFrame::picture(this), 0, Qt::AlignTop);
     top->addLayout(texts, 1);
     top->addLayout(sideButtons);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addSpacing(8);
     layout->addWidget(homePageLink);
     layout->addWidget(authorLink);
-    layout->addLayout(bottom);
+    layout->addLayout(DialogFrame::buttonRow({close}));
     DialogFrame::prepare(this, u"TFrmAbout"_s, u"About Quillory"_s, HelpTopic);
 }

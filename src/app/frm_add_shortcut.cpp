@@ -49,13 +49,9 @@ TFrmAddShortcut::TFrmAddShortcut(Dialogs& dialogs, QWidget* parent)
     auto* form = new QFormLayout;
     form->addRow(u"File name"_s, fileRow);
     form->addRow(u"Shortcut name"_s, m_name);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_add);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogFrame::buttonRow({m_add, cancel}));
     DialogFrame::prepare(this, u"TFrmAddShortcut"_s, u"Add Shortcut...."_s, HelpTopic);
     updateAddButton();
 }

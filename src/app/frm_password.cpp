@@ -39,13 +39,9 @@ TFrmPassword::TFrmPassword(std::function<bool(const QString&)> verify, Dialogs& 
     auto* top = new QHBoxLayout;
     top->addWidget(DialogFrame::picture(this, u"dialog-password"_s), 0, Qt::AlignTop);
     top->addLayout(fields, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogFrame::buttonRow({m_ok, cancel}));
     DialogFrame::prepare(this, u"TFrmPassword"_s, u"Quillory - Enter Password"_s, HelpTopic);
 }
 

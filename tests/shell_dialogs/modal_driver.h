@@ -6,6 +6,14 @@
 #include <QTimer>
 #include <functional>
 
+// A control of a dialog by its name; the test stops when it is missing.
+template <typename W> W* child(QWidget* parent, const QString& name) {
+    auto* widget = parent->findChild<W*>(name);
+    if (!widget)
+        qFatal("no child %s", qPrintable(name));
+    return widget;
+}
+
 // Runs `act` on the next modal dialog of type T once it is open (polled from the event loop
 // the dialog's exec() runs), then makes sure the dialog is closed, so a failing step cannot
 // leave the test waiting on an open dialog.

@@ -51,13 +51,6 @@ private slots:
 
 namespace {
 const QString secret = u"Secret1"_s;
-
-template <typename W> W* child(QWidget* parent, const QString& name) {
-    auto* widget = parent->findChild<W*>(name);
-    if (!widget)
-        qFatal("no child %s", qPrintable(name));
-    return widget;
-}
 } // namespace
 
 void TestShellDialogs::passwordEntries_data() {

@@ -66,13 +66,6 @@ QStringList storedNames(const SettingsStore& store) {
         names << shortcut.name + u'=' + shortcut.file;
     return names;
 }
-
-template <typename W> W* child(QWidget* parent, const QString& name) {
-    auto* widget = parent->findChild<W*>(name);
-    if (!widget)
-        qFatal("no child %s", qPrintable(name));
-    return widget;
-}
 } // namespace
 
 // Shortcuts through the real dialogs, store, menus and desktop shell.

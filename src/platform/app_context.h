@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class AppFolders;
 class Clock;
@@ -20,6 +21,12 @@ public:
     virtual ~MainWindowActions() = default;
     virtual void runAction(const QString& actionName) = 0;
     virtual void reportError(const QString& message) = 0;
+    // Appends a failure the window handled itself (a sound that could not be played) to the
+    // error log, without a question.
+    virtual void logError(const QString& message) = 0;
+    // Runs a modal dialog of a child window (a wizard, a pop-up, a question) with the tray
+    // icon off, so the program cannot be hidden or exited from under the dialog.
+    virtual void runModal(const std::function<void()>& dialog) = 0;
     virtual void showHelp(int topic) = 0;
 };
 

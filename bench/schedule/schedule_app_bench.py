@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Whole-program figures with a Schedule window holding 1,000 events, minimized.
+
+start-up: median wall time from process start to the main window shown, side by side (runs
+          interleaved) with the minimal Qt Widgets program of bench/app; the ratio is the figure.
+idle:     CPU share and wake-ups per second over 60 s in the tray with that window minimized.
+
+    bench/schedule/schedule_app_bench.py --build build [--runs 11] [--idle-seconds 60]
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
+import app_bench  # noqa: E402  the program-start and idle measurements of the shell
+
+
+def fresh_home(build, seeded, start_minimized=False):
+    home = tempfile.mkdtemp(prefix="quillory-schedule-bench-")
+    env = app_bench.environment(home)
+    if seeded:
+        subprocess.run([os.path.join(build, "bench/schedule/bench_seed_schedule_home"), env["QUILLORY_HOME"],
+                        "1" if start_minimized else "0"], env=env, check=True)
+    return home, env
+
+
+def start_seconds(build, program, seeded):
+    home, env = fresh_home(build, seeded)
+    try:
+        began = time.monotonic()
+        process = app_bench.start(program, env)
+        shown = app_bench.wait_for(process, "quillory.window: shown")
+        app_bench.end(process)
+        return shown - began
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def idle(build, quillory, seconds):
+    home, env = fresh_home(build, seeded=True, start_minimized=True)
+    try:
+        process = app_bench.start(quillory, env)
+        app_bench.wait_for(process, "quillory.window: in tray")
+        time.sleep(3)
+        cpu0, sw0, t0 = app_bench.cpu_seconds(process.pid), app_bench.context_switches(process.pid), time.monotonic()
+        time.sleep(seconds)
+        cpu1, sw1, t1 = app_bench.cpu_seconds(process.pid), app_bench.context_switches(process.pid), time.monotonic()
+        app_bench.end(process)
+        return 100.0 * (cpu1 - cpu0) / (t1 - t0), (sw1 - sw0) / (t1 - t0)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--runs", type=int, default=11)
+    parser.add_argument("--idle-seconds", type=int, default=60)
+    args = parser.parse_args()
+    quillory = os.path.join(args.build, "src/app/quillory")
+    minimal = os.path.join(args.build, "bench/app/bench_minimal_window")
+
+    times = {"quillory": [], "minimal": []}
+    for _ in range(args.runs):
+        times["quillory"].append(start_seconds(args.build, quillory, seeded=True))
+        times["minimal"].append(start_seconds(args.build, minimal, seeded=False))
+    t_q, t_m = statistics.median(times["quillory"]), statistics.median(times["minimal"])
+    print(f"start with 1,000 events: {t_q * 1000:.0f} ms, minimal Qt program {t_m * 1000:.0f} ms, "
+          f"ratio {t_q / t_m:.2f} (limit 2)")
+    cpu, wakeups = idle(args.build, quillory, args.idle_seconds)
+    print(f"idle in the tray, {args.idle_seconds} s: {cpu:.3f} % of one core (limit 0.1), "
+          f"{wakeups:.2f} wake-ups per second (limit 1.2)")
+
+
+if __name__ == "__main__":
+    main()

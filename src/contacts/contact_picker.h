@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QGroupBox>
+#include <memory>
+
+class QLineEdit;
+class QRadioButton;
+class QTableView;
+class RecordTable;
+class RecordTableModel;
+
+// " Pick from Contacts ": a search field, "By Name" / "By Surname", and a grid of the
+// contacts in record-number order (first name first, or surname first). Typing moves to the
+// first name (or surname) at or after the text without regard to case; every move the user
+// makes reports the contact's FirstName + " " + SurName through picked().
+class ContactPicker : public QGroupBox {
+    Q_OBJECT
+public:
+    // The controls are named namePrefix + "SearchEdit", "ByNameRadio", "BySurnameRadio",
+    // "Grid". dataDir is the folder holding Contacts.dat.
+    ContactPicker(const QString& title, const QString& namePrefix, const QString& dataDir, QWidget* parent);
+    ~ContactPicker() override;
+
+    QLineEdit* searchEdit() const { return m_search; }
+    QRadioButton* byNameButton() const { return m_byName; }
+    QRadioButton* bySurnameButton() const { return m_bySurname; }
+    QTableView* grid() const { return m_grid; }
+    RecordTable& table() const { return *m_table; }
+
+    // Only the contacts of the category "Colleagues", or all again. Not a pick.
+    void setColleaguesOnly(bool on);
+    void search(const QString& text);
+    // Shows the grid of the checked order (called when a choice is restored).
+    void showOrder();
+
+Q_SIGNALS:
+    void picked(const QString& fullName);
+
+private:
+    void currentChanged();
+
+    std::unique_ptr<RecordTable> m_table;
+    RecordTableModel* m_byNameModel = nullptr;
+    RecordTableModel* m_bySurnameModel = nullptr;
+    QLineEdit* m_search = nullptr;
+    QRadioButton* m_byName = nullptr;
+    QRadioButton* m_bySurname = nullptr;
+    QTableView* m_grid = nullptr;
+    bool m_quiet = false;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "due_check.h"
+#include "platform/event_list_window.h"
+#include "schedule_store.h"
+
+// The Schedule window: the list of schedule events with Add, Modify and Remove through the
+// wizard, and the due check that fires them once a second for as long as the window exists
+// (minimized too; while it holds events closing only minimizes it).
+class TFrmSchedule : public EventListWindow, private DueCheck::Presenter {
+    Q_OBJECT
+public:
+    static QString className() { return QStringLiteral("TFrmSchedule"); }
+    static constexpr int HelpTopic = 6;
+
+    explicit TFrmSchedule(AppContext& context);
+
+    ScheduleStore& store() { return m_store; }
+
+    // The due check, run by EventsTimer once a second; switched off while its reminder or
+    // question is open.
+    void EventsTimerTimer();
+    TickTimer EventsTimer;
+
+protected:
+    bool runWizard(WizardMode mode, int row) override;
+    std::optional<int> addHandedOver() override;
+    ModifyResult modifyHandedOver(EventId id) override;
+    void deleteRow(int row) override;
+    QString eventName(int row) const override;
+    EventId eventId(int row) const override;
+    int rowOfEvent(EventId id) const override;
+    bool confirmsDeletion() const override;
+
+private:
+    bool askToLook(const QString& question) override;
+    int remind(const ScheduleEvent& event) override;
+
+    ScheduleStore m_store;
+};

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "contacts/contact_tables.h"
+#include "manual_clock.h"
+#include "platform/app_context.h"
+#include "platform/configuration.h"
+#include "platform/layout_ini.h"
+#include "platform/record_table.h"
+#include "platform/second_tick.h"
+#include "platform/shell.h"
+#include "platform/sound_player.h"
+#include "schedule_fixture.h"
+#include "scripted_dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <QtEndian>
+#include <functional>
+
+// The main window's side as a child window sees it, recorded for the test.
+struct RecordingActions : MainWindowActions {
+    QStringList actions;
+    QStringList reported;
+    QStringList logged;
+    QList<int> helpTopics;
+    int modalsRun = 0;
+    void runAction(const QString& name) override { actions.append(name); }
+    void reportError(const QString& message) override { reported.append(message); }
+    void logError(const QString& message) override { logged.append(message); }
+    void showHelp(int topic) override { helpTopics.append(topic); }
+    void runModal(const std::function<void()>& dialog) override {
+        ++modalsRun;
+        dialog();
+    }
+};
+
+// A short, silent but valid RIFF/WAVE file (PCM, 8 kHz, mono, 8 bit).
+inline void writeWave(const QString& path) {
+    QByteArray data(800, char(0x80));
+    QByteArray wave;
+    auto u32 = [&wave](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        wave.append(b, 4);
+    };
+    auto u16 = [&wave](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        wave.append(b, 2);
+    };
+    wave.append("RIFF");
+    u32(36 + quint32(data.size()));
+    wave.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(8000);
+    u16(1);
+    u16(8);
+    wave.append("data");
+    u32(quint32(data.size()));
+    wave.append(data);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(wave);
+}
+
+// Everything a Schedule window needs, real except the clock, the dialogs and the main window:
+// a fresh home with the settings store, the layout file, an empty contact table and the four
+// kinds' sounds.
+struct ScheduleApp : ScheduleFixture {
+    LayoutIni layout{home.folders().layoutIniPath()};
+    Configuration config;
+    ManualClock clock;
+    ScriptedDialogs dialogs;
+    DesktopShell shell;
+    SoundPlayer sounds;
+    RecordingActions actions;
+    SecondTick tick;
+    AppContext context{*settings, layout, config,         clock,   dialogs,
+                       shell,     sounds, home.folders(), actions, tick};
+
+    ScheduleApp() {
+        QDir().mkpath(home.folders().soundsDir());
+        config.reminderSound = home.folders().soundPath(QStringLiteral("Reminder.wav"));
+        config.appointmentSound = home.folders().soundPath(QStringLiteral("Appointment.wav"));
+        config.callSound = home.folders().soundPath(QStringLiteral("Call.wav"));
+        config.businessSound = home.folders().soundPath(QStringLiteral("Business.wav"));
+        for (const QString& file :
+             {config.reminderSound, config.appointmentSound, config.callSound, config.businessSound})
+            writeWave(file);
+        config.confirmScheduleEventDeletion = true;
+        ContactTables::ensureDataFolder(home.folders());
+    }
+
+    void addContact(const QString& firstName, const QString& surName,
+                    const QString& category = QStringLiteral("Friends")) {
+        auto contacts = ContactTables::openContacts(home.folders().dataDir());
+        contacts->insert();
+        contacts->setText(QStringLiteral("FirstName"), firstName);
+        contacts->setText(QStringLiteral("SurName"), surName);
+        contacts->setText(QStringLiteral("Category"), category);
+        contacts->post();
+    }
+};
+
+// Runs `drive` on the modal dialog of type T once it is open (polled, so the dialog may open
+// after anything else the event loop runs first). Check done() with QTRY_VERIFY.
+template <typename T> class WhenModal {
+public:
+    explicit WhenModal(std::function<void(T*)> drive)
+        : m_drive(std::move(drive)) {
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+                dialog && dialog->isVisible()) {
+                m_poll.stop();
+                m_drive(dialog);
+                m_done = true;
+            }
+        });
+        m_poll.start();
+    }
+    bool done() const { return m_done; }
+
+private:
+    std::function<void(T*)> m_drive;
+    QTimer m_poll;
+    bool m_done = false;
+};

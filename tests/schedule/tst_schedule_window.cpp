@@ -1,0 +1,370 @@
+#include "platform/help_viewer.h"
+#include "platform/wizard_frame_time_fields.h"
+#include "schedule/frm_add_schedule_event_wizard.h"
+#include "schedule/frm_schedule.h"
+#include "schedule/frm_schedule_popup.h"
+#include "schedule_app.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QDate today(2026, 12, 2); // the ManualClock's day; it reads 14:07:45
+
+QPushButton* button(QWidget* window, const QString& name) {
+    return window->findChild<QPushButton*>(name);
+}
+
+// Answers the wizard: kind, time and date, then the name; Finish.
+void fillWizard(TFrmAddScheduleEventWizard* wizard, const QString& kindRadio, const QString& time,
+                const QDate& date, const QString& name) {
+    if (wizard->currentPage() == TFrmAddScheduleEventWizard::WelcomePage)
+        button(wizard, u"NextButton"_s)->click();
+    wizard->findChild<QRadioButton*>(kindRadio)->setChecked(true);
+    button(wizard, u"NextButton"_s)->click();
+    auto* timeEdit = wizard->findChild<QLineEdit*>(u"TimeEdit"_s);
+    timeEdit->selectAll();
+    QTest::keyClicks(timeEdit, time);
+    wizard->findChild<OptionalDateEdit*>(u"DateEdit"_s)->setDate(date);
+    button(wizard, u"NextButton"_s)->click();
+    if (kindRadio == u"ReminderRadio"_s) {
+        auto* note = wizard->findChild<QPlainTextEdit*>(u"ReminderMemo"_s);
+        note->setPlainText(name);
+    } else {
+        auto* edit = qobject_cast<QLineEdit*>(wizard->focusWidget());
+        edit->setText(name);
+    }
+    button(wizard, u"FinishButton"_s)->click();
+}
+
+struct Window {
+    QMdiArea area;
+    TFrmSchedule* schedule;
+    QMdiSubWindow* frame;
+    explicit Window(ScheduleApp& app)
+        : schedule(new TFrmSchedule(app.context))
+        , frame(area.addSubWindow(schedule)) {
+        area.resize(900, 600);
+        area.show();
+        frame->resize(800, 400);
+        frame->show();
+        focusList();
+    }
+    // Keys reach the window's commands only while its window is active: a closed modal
+    // dialog does not hand the activation back on the offscreen platform.
+    void focusList() {
+        area.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        schedule->list()->setFocus();
+    }
+};
+} // namespace
+
+// The Schedule window driven as the user does: the wizard, the list, the due check.
+class TestScheduleWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void addModifyAndRemoveThroughTheWizard() {
+        ScheduleApp app;
+        Window w(app);
+        TFrmSchedule* window = w.schedule;
+        QCOMPARE(window->windowTitle(), u"Schedule [No Events]"_s);
+        QCOMPARE(window->statusText(), u"Ready."_s);
+
+        WhenModal<TFrmAddScheduleEventWizard> add([&](TFrmAddScheduleEventWizard* wizard) {
+            QCOMPARE(wizard->windowTitle(), u"Add Schedule Event Wizard"_s);
+            fillWizard(wizard, u"CallRadio"_s, u"0930"_s, today.addDays(1), u"555-0134"_s);
+        });
+        button(window, u"AddEventButton"_s)->click();
+        QVERIFY(add.done());
+        QTRY_COMPARE(window->store().count(), 1);
+        const ScheduleEvent added{u"555-0134"_s, u"Call"_s, today.addDays(1), u"09:30"_s, u"Yes"_s};
+        QCOMPARE(app.storedRecords(), QList{added});
+        QCOMPARE(window->statusText(), u"New event has been added."_s);
+        QCOMPARE(window->windowTitle(), u"Schedule [1 Event]"_s);
+        QCOMPARE(window->selectedRow(), 0);
+        QCOMPARE(app.settings->read(Settings::ScheduleSelection), u"Add"_s);
+
+        WhenModal<TFrmAddScheduleEventWizard> second([&](TFrmAddScheduleEventWizard* wizard) {
+            fillWizard(wizard, u"ReminderRadio"_s, u"2359"_s, today, u"Two lines\nof note"_s);
+        });
+        button(window, u"AddEventButton"_s)->click();
+        QTRY_COMPARE(window->windowTitle(), u"Schedule [2 Events]"_s);
+        QCOMPARE(window->selectedRow(), 1);
+
+        // Modify the first: the wizard opens with its fields; the time changes.
+        window->selectRow(0);
+        WhenModal<TFrmAddScheduleEventWizard> modify([&](TFrmAddScheduleEventWizard* wizard) {
+            QCOMPARE(wizard->windowTitle(), u"Modify Schedule Event Wizard"_s);
+            QCOMPARE(wizard->event(), added);
+            fillWizard(wizard, u"CallRadio"_s, u"1015"_s, today.addDays(1), u"555-0134"_s);
+        });
+        w.focusList();
+        QTest::keyClick(window->list(), Qt::Key_M, Qt::ControlModifier);
+        QTRY_COMPARE(window->statusText(), u"Selected event has been modified."_s);
+        QCOMPARE(app.settings->read(Settings::ScheduleSelectedEvent), 1);
+        QCOMPARE(window->store().at(0).time, u"10:15"_s);
+        QCOMPARE(app.storedRecords().at(0).time, u"10:15"_s);
+
+        // Remove with the confirmation on: the question quotes the event.
+        window->selectRow(0);
+        app.dialogs.answerYes();
+        w.focusList();
+        QTest::keyClick(window->list(), Qt::Key_Delete);
+        QCOMPARE(app.dialogs.lastText(), u"Are you sure want to delete the event '555-0134'?"_s);
+        QCOMPARE(window->statusText(), u"Selected event has been deleted."_s);
+        QCOMPARE(window->windowTitle(), u"Schedule [1 Event]"_s);
+        QCOMPARE(app.storedRecords().at(0).name, u"Two lines\nof note"_s);
+        QCOMPARE(window->selectedRow(), 0);
+
+        app.dialogs.answerNo();
+        QTest::keyClick(window->list(), Qt::Key_Delete);
+        QCOMPARE(window->store().count(), 1);
+
+        app.config.confirmScheduleEventDeletion = false;
+        button(window, u"RemoveEventButton"_s)->click();
+        QCOMPARE(window->windowTitle(), u"Schedule [No Events]"_s);
+        QCOMPARE(app.settings->read(Settings::ScheduleEventCount), 0);
+        button(window, u"RemoveEventButton"_s)->click();
+        QCOMPARE(window->statusText(), u"No available event to delete."_s);
+    }
+
+    void commandsWithoutSelection() {
+        ScheduleApp app;
+        app.writeRecords({makeEvent(u"a"_s, today.addDays(1), u"10:00"_s)});
+        Window w(app);
+        w.schedule->list()->clearSelection();
+        button(w.schedule, u"RemoveEventButton"_s)->click();
+        QCOMPARE(w.schedule->statusText(), u"No event is selected."_s);
+        app.dialogs.expectInform();
+        button(w.schedule, u"ModifyEventButton"_s)->click();
+        QCOMPARE(app.dialogs.lastText(), u"You must select an item first in order to modify"_s);
+        // A cancelled wizard adds nothing.
+        WhenModal<TFrmAddScheduleEventWizard> cancel(
+            [](TFrmAddScheduleEventWizard* wizard) { button(wizard, u"CancelButton"_s)->click(); });
+        button(w.schedule, u"AddEventButton"_s)->click();
+        QVERIFY(cancel.done());
+        QCOMPARE(w.schedule->store().count(), 1);
+    }
+
+    void aModificationFollowsItsEventNotTheSelection() {
+        ScheduleApp app;
+        const ScheduleEvent first = makeEvent(u"first"_s, today, u"14:07"_s);
+        const ScheduleEvent second = makeEvent(u"second"_s, today.addDays(1), u"10:00"_s);
+        app.writeRecords({first, second});
+        Window w(app);
+        TFrmSchedule* window = w.schedule;
+        window->selectRow(1);
+        // While the wizard is open, the due check fires and removes the first event.
+        WhenModal<TFrmAddScheduleEventWizard> modify([&](TFrmAddScheduleEventWizard* wizard) {
+            WhenModal<TFrmSchedulePopup> fired(
+                [](TFrmSchedulePopup* popup) { button(popup, u"DismissButton"_s)->click(); });
+            window->EventsTimerTimer();
+            QVERIFY(fired.done());
+            fillWizard(wizard, u"ReminderRadio"_s, u"1100"_s, today.addDays(2), u"second, later"_s);
+        });
+        window->modifyEvent();
+        QTRY_COMPARE(window->statusText(), u"Selected event has been modified."_s);
+        QCOMPARE(app.storedRecords(), QList{makeEvent(u"second, later"_s, today.addDays(2), u"11:00"_s)});
+
+        // The event opened in the wizard is the one the due check removes: nothing changes.
+        app.writeRecords({first});
+        window->store().load();
+        window->selectRow(0);
+        WhenModal<TFrmAddScheduleEventWizard> gone([&](TFrmAddScheduleEventWizard* wizard) {
+            WhenModal<TFrmSchedulePopup> fired(
+                [](TFrmSchedulePopup* popup) { button(popup, u"DismissButton"_s)->click(); });
+            window->EventsTimerTimer();
+            fillWizard(wizard, u"ReminderRadio"_s, u"1100"_s, today.addDays(2), u"too late"_s);
+        });
+        window->modifyEvent();
+        QTRY_COMPARE(window->statusText(),
+                     u"The event was removed while it was being modified; nothing was changed."_s);
+        QCOMPARE(app.storedRecords(), QList<ScheduleEvent>{});
+    }
+
+    void keysAndTheContextMenuRunTheCommands() {
+        ScheduleApp app;
+        app.writeRecords({makeEvent(u"a"_s, today.addDays(1), u"10:00"_s)});
+        Window w(app);
+        auto cancel = [](TFrmAddScheduleEventWizard* wizard) {
+            button(wizard, u"CancelButton"_s)->click();
+        };
+        {
+            WhenModal<TFrmAddScheduleEventWizard> add(cancel);
+            QTest::keyClick(w.schedule->list(), Qt::Key_A, Qt::ControlModifier);
+            QVERIFY(add.done());
+            QCOMPARE(app.settings->read(Settings::ScheduleSelection), u"Add"_s);
+        }
+        {
+            w.focusList();
+            WhenModal<TFrmAddScheduleEventWizard> modify(cancel);
+            QTest::keyClick(w.schedule->list(), Qt::Key_Return);
+            QVERIFY(modify.done());
+            QCOMPARE(app.settings->read(Settings::ScheduleSelection), u"Modify"_s);
+        }
+        button(w.schedule, u"HelpButton"_s)->click();
+        QCOMPARE(app.actions.helpTopics, QList<int>{6});
+        QCOMPARE(HelpViewer::helpTopic(w.schedule->list()), 6);
+        QStringList menu;
+        for (const QAction* action : w.schedule->list()->actions())
+            menu.append(action->isSeparator() ? u"-"_s : action->text());
+        QCOMPARE(menu, (QStringList{u"&Modify Event"_s, u"&Remove Event"_s, u"-"_s, u"&Add Event"_s}));
+        QCOMPARE(button(w.schedule, u"CloseButton"_s)->text(), u"Clo&se"_s);
+        QCOMPARE(button(w.schedule, u"RemoveEventButton"_s)->toolTip(), u"Remove selected event"_s);
+    }
+
+    void aDueEventFiresWithItsSoundAndCanBeSnoozed() {
+        ScheduleApp app;
+        app.writeRecords({makeEvent(u"later"_s, today, u"18:00"_s),
+                          makeEvent(u"Ann Lee"_s, today, u"14:07"_s, u"Appointment"_s, u"Yes"_s)});
+        Window w(app);
+        TFrmSchedule* window = w.schedule;
+        QVERIFY(window->EventsTimer.isActive());
+
+        bool timerWasOff = false;
+        WhenModal<TFrmSchedulePopup> snooze([&](TFrmSchedulePopup* popup) {
+            timerWasOff = !window->EventsTimer.isActive();
+            QCOMPARE(popup->windowTitle(), u"Appointment Note"_s);
+            QCOMPARE(app.sounds.currentFile(), app.config.appointmentSound);
+            button(popup, u"RemindAgainButton"_s)->click();
+        });
+        window->EventsTimerTimer(); // 14:07:45
+        QVERIFY(snooze.done());
+        QVERIFY(timerWasOff);
+        QCOMPARE(app.actions.modalsRun, 1); // the pop-up ran with the tray icon off
+        QVERIFY(window->EventsTimer.isActive());
+        QCOMPARE(window->store().at(1).time, u"14:12"_s);
+        QCOMPARE(app.storedRecords().at(1).time, u"14:12"_s);
+        QCOMPARE(window->selectedRow(), 1);
+
+        app.clock.set(QDateTime(today, QTime(14, 11, 59)));
+        window->EventsTimerTimer(); // not yet: no pop-up opens (none is driven)
+        QCOMPARE(window->store().count(), 2);
+
+        app.clock.set(QDateTime(today, QTime(14, 12, 0)));
+        WhenModal<TFrmSchedulePopup> dismiss(
+            [](TFrmSchedulePopup* popup) { button(popup, u"DismissButton"_s)->click(); });
+        window->EventsTimerTimer();
+        QVERIFY(dismiss.done());
+        QCOMPARE(app.storedRecords(), QList{makeEvent(u"later"_s, today, u"18:00"_s)});
+        QCOMPARE(window->statusText(), u"Selected event has been deleted."_s);
+        QCOMPARE(window->windowTitle(), u"Schedule [1 Event]"_s);
+    }
+
+    void theSharedTickRunsTheCheck() {
+        ScheduleApp app;
+        app.writeRecords({makeEvent(u"tick"_s, today, u"14:07"_s)});
+        Window w(app);
+        WhenModal<TFrmSchedulePopup> dismiss(
+            [](TFrmSchedulePopup* popup) { button(popup, u"DismissButton"_s)->click(); });
+        app.tick.start();
+        QTRY_VERIFY(dismiss.done());
+        QTRY_COMPARE(w.schedule->store().count(), 0);
+    }
+
+    void aBrokenSoundDoesNotSwallowTheReminder() {
+        ScheduleApp app;
+        app.config.reminderSound = app.home.root() + u"/missing.wav"_s;
+        app.writeRecords({makeEvent(u"note"_s, today, u"14:07"_s, u"Reminder"_s, u"Yes"_s)});
+        Window w(app);
+        WhenModal<TFrmSchedulePopup> dismiss([&](TFrmSchedulePopup* popup) {
+            QVERIFY(w.schedule->statusText().contains(u"missing.wav"_s));
+            button(popup, u"DismissButton"_s)->click();
+        });
+        w.schedule->EventsTimerTimer();
+        QVERIFY(dismiss.done());
+        QCOMPARE(app.actions.logged.size(), 1);
+        QVERIFY(app.actions.reported.isEmpty());
+        QCOMPARE(w.schedule->store().count(), 0);
+        QVERIFY(w.schedule->EventsTimer.isActive());
+    }
+
+    void expiredEventsAreAskedAboutOneAtATimeAtStart() {
+        ScheduleApp app;
+        // Left by an earlier run: one missed this morning, one yesterday, one still to come.
+        app.writeRecords({makeEvent(u"Dentist"_s, today, u"10:00"_s, u"Appointment"_s),
+                          makeEvent(u"Old"_s, today.addDays(-1), u"09:00"_s),
+                          makeEvent(u"New year"_s, QDate(2027, 1, 1), u"00:00"_s)});
+        Window w(app);
+        app.dialogs.answerNo();
+        w.schedule->EventsTimerTimer();
+        QCOMPARE(app.dialogs.lastText(),
+                 u"The event 'Dentist's time is expired. Would you like to take a look at it?"_s);
+        QCOMPARE(w.schedule->store().count(), 2);
+
+        app.dialogs.answerYes();
+        WhenModal<TFrmSchedulePopup> look([](TFrmSchedulePopup* popup) {
+            QCOMPARE(popup->windowTitle(), u"Reminder Note"_s);
+            button(popup, u"DismissButton"_s)->click();
+        });
+        app.clock.advanceSeconds(1);
+        w.schedule->EventsTimerTimer();
+        QCOMPARE(app.dialogs.lastText(),
+                 u"The event 'Old's date is expired. Would you like to take a look at it?"_s);
+        QVERIFY(look.done());
+        QCOMPARE(app.storedRecords(), QList{makeEvent(u"New year"_s, QDate(2027, 1, 1), u"00:00"_s)});
+
+        app.clock.advanceSeconds(1);
+        w.schedule->EventsTimerTimer(); // nothing more to ask
+        QCOMPARE(app.dialogs.asked().size(), 2);
+    }
+
+    void closingMinimizesWhileEventsRemain() {
+        ScheduleApp app;
+        app.writeRecords({makeEvent(u"a"_s, today.addDays(1), u"10:00"_s),
+                          makeEvent(u"b"_s, today.addDays(1), u"11:00"_s),
+                          makeEvent(u"c"_s, today.addDays(1), u"12:00"_s)});
+        Window w(app);
+        QPointer<TFrmSchedule> window = w.schedule;
+        QCOMPARE(window->list()->columnWidth(0), 150);
+        window->list()->setColumnWidth(0, 222);
+        button(window, u"CloseButton"_s)->click();
+        QVERIFY(window);
+        QVERIFY(w.frame->isMinimized());
+        QCOMPARE(window->windowTitle(), u"Schedule [3 Events]"_s);
+        QVERIFY(window->EventsTimer.isActive());
+        QCOMPARE(app.settings->read(Settings::ScheduleColumnWidths[0]), 222);
+
+        app.config.confirmScheduleEventDeletion = false;
+        for (int i = 0; i < 3; ++i)
+            window->removeEvent();
+        w.frame->close();
+        QTRY_VERIFY(!window);
+
+        Window again(app);
+        QCOMPARE(again.schedule->windowTitle(), u"Schedule [No Events]"_s);
+        QCOMPARE(again.schedule->list()->columnWidth(0), 222);
+    }
+
+    void theFifthColumnFillsTheList() {
+        ScheduleApp app;
+        Window w(app);
+        QTableView* list = w.schedule->list();
+        auto rest = [list] {
+            int used = 0;
+            for (int c = 0; c < 4; ++c)
+                used += list->columnWidth(c);
+            return list->viewport()->width() - used;
+        };
+        QTRY_COMPARE(list->columnWidth(4), rest());
+        w.frame->resize(w.frame->width() + 120, w.frame->height());
+        QTRY_COMPARE(list->columnWidth(4), rest());
+        QCOMPARE(list->model()->headerData(4, Qt::Horizontal).toString(), u"Play Sound"_s);
+        QCOMPARE(w.schedule->minimumSize(), QSize(534, 215));
+    }
+};
+
+QTEST_MAIN(TestScheduleWindow)
+#include "tst_schedule_window.moc"

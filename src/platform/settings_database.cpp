@@ -120,8 +120,11 @@ struct SettingsDatabase::Statements {
         , rollback(db, "ROLLBACK")
         , savepoint(db, "SAVEPOINT nested")
         , release(db, "RELEASE nested")
-        , rollbackTo(db, "ROLLBACK TO nested") {}
-    SqliteStatement put, remove, rename, begin, commit, rollback, savepoint, release, rollbackTo;
+        , rollbackTo(db, "ROLLBACK TO nested")
+        , fullSync(db, "PRAGMA synchronous = FULL")
+        , normalSync(db, "PRAGMA synchronous = NORMAL") {}
+    SqliteStatement put, remove, rename, begin, commit, rollback, savepoint, release, rollbackTo, fullSync,
+        normalSync;
 };
 
 SettingsDatabase::SettingsDatabase(const QString& path) {
@@ -295,6 +298,10 @@ void SettingsDatabase::rollback(int depth) {
         // An I/O error may have rolled the transaction back already.
         m_statements->rollback.run();
     }
+}
+
+void SettingsDatabase::setFullSync(bool full) {
+    (full ? m_statements->fullSync : m_statements->normalSync).run();
 }
 
 QString SettingsDatabase::lastError() const {

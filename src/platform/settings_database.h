@@ -65,6 +65,8 @@ public:
     bool begin(int depth);
     bool commit(int depth);
     void rollback(int depth);
+    // Full: every commit is flushed to disk; otherwise commits wait for the next flush.
+    void setFullSync(bool full);
 
     // The last SQLite error, for the log (never holds stored data).
     QString lastError() const;

@@ -9,6 +9,7 @@
 #include <QtEndian>
 #include <array>
 #include <bit>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcSettings, "quillory.settings")
 
@@ -80,21 +81,42 @@ struct SettingsStore::Impl {
         return it == table.constEnd() ? nullptr : &*it;
     }
 
+    // Sets or (with nullopt) drops the cached value, noting its old state while a
+    // transaction is open so that a rollback can put it back.
+    void setEntry(SettingsKey key, const QString& k, std::optional<Entry> entry) {
+        Values& table = values(key);
+        if (!levels.empty()) {
+            const auto it = table.constFind(k);
+            undo.push_back({key, k, it == table.constEnd() ? std::nullopt : std::optional<Entry>(*it)});
+        }
+        if (entry)
+            table.insert(k, std::move(*entry));
+        else
+            table.remove(k);
+    }
+
+    void undoTo(size_t mark) {
+        for (; undo.size() > mark; undo.pop_back()) {
+            Undo& step = undo.back();
+            if (step.previous)
+                values(step.key).insert(step.folded, std::move(*step.previous));
+            else
+                values(step.key).remove(step.folded);
+        }
+    }
+
     void put(SettingsKey key, const QString& name, StoredData data) {
         const QString k = folded(name);
-        Values& table = values(key);
-        const auto it = table.find(k);
-        if (it != table.end() && it->data == data)
+        const Entry* existing = find(key, name);
+        if (existing && existing->data == data)
             return;
-        if (!db.put(key, k, it != table.end() ? it->name : name, data)) {
+        const QString storedName = existing ? existing->name : name;
+        if (!db.put(key, k, storedName, data)) {
             qCWarning(lcSettings) << "writing a setting failed:" << db.lastError();
             failSet(name);
         }
         lastWritten = name;
-        if (it != table.end())
-            it->data = std::move(data);
-        else
-            table.insert(k, {name, std::move(data)});
+        setEntry(key, k, Entry{storedName, std::move(data)});
     }
 
     qint32 readInteger(SettingsKey key, const QString& name) const {
@@ -106,10 +128,17 @@ struct SettingsStore::Impl {
         failMismatch(name, entry->data, sizeof(qint32));
     }
 
+    struct Undo {
+        SettingsKey key;
+        QString folded;
+        std::optional<Entry> previous;
+    };
+
     SettingsDatabase db;
     Cache cache;
-    // The cache as it was when each open transaction level began, restored on rollback.
-    std::vector<Cache> snapshots;
+    std::vector<Undo> undo;
+    std::vector<size_t> levels; // the undo log's length when each open transaction began
+    bool deferredSync = false;
     QString lastWritten;
 };
 
@@ -185,7 +214,7 @@ void SettingsStore::remove(SettingsKey key, const QString& name) {
         failSet(name);
     }
     d->lastWritten = name;
-    table.remove(k);
+    d->setEntry(key, k, std::nullopt);
 }
 
 void SettingsStore::rename(SettingsKey key, const QString& oldName, const QString& newName) {
@@ -200,9 +229,9 @@ void SettingsStore::rename(SettingsKey key, const QString& oldName, const QStrin
         failSet(newName);
     }
     d->lastWritten = newName;
-    StoredData data = std::move(it->data);
-    table.erase(it);
-    table.insert(newKey, {newName, std::move(data)});
+    Impl::Entry moved{newName, it->data};
+    d->setEntry(key, oldKey, std::nullopt);
+    d->setEntry(key, newKey, std::move(moved));
 }
 
 void SettingsStore::deleteFamilyRecord(const Family& family, int number) {
@@ -224,26 +253,45 @@ void SettingsStore::deleteFamilyRecord(const Family& family, int number) {
     });
 }
 
-void SettingsStore::begin() {
-    if (!d->db.begin(int(d->snapshots.size()))) {
-        qCWarning(lcSettings) << "starting a settings transaction failed:" << d->db.lastError();
-        throw AppError(QStringLiteral("The settings cannot be written: %1.").arg(d->db.lastError()));
+void SettingsStore::begin(Sync sync) {
+    const int depth = int(d->levels.size());
+    if (depth == 0 && sync == Sync::Deferred) {
+        d->db.setFullSync(false);
+        d->deferredSync = true;
     }
-    d->snapshots.push_back(d->cache);
+    if (!d->db.begin(depth)) {
+        qCWarning(lcSettings) << "starting a settings transaction failed:" << d->db.lastError();
+        const QString reason = d->db.lastError();
+        endTransaction();
+        throw AppError(QStringLiteral("The settings cannot be written: %1.").arg(reason));
+    }
+    d->levels.push_back(d->undo.size());
 }
 
 void SettingsStore::commit() {
-    if (!d->db.commit(int(d->snapshots.size()))) {
+    if (!d->db.commit(int(d->levels.size()))) {
         qCWarning(lcSettings) << "committing settings failed:" << d->db.lastError();
         const QString name = d->lastWritten;
         rollback();
         failSet(name);
     }
-    d->snapshots.pop_back();
+    d->levels.pop_back();
+    endTransaction();
 }
 
 void SettingsStore::rollback() {
-    d->db.rollback(int(d->snapshots.size()));
-    d->cache = std::move(d->snapshots.back());
-    d->snapshots.pop_back();
+    d->db.rollback(int(d->levels.size()));
+    d->undoTo(d->levels.back());
+    d->levels.pop_back();
+    endTransaction();
+}
+
+void SettingsStore::endTransaction() {
+    if (!d->levels.empty())
+        return;
+    d->undo.clear();
+    if (d->deferredSync) {
+        d->db.setFullSync(true);
+        d->deferredSync = false;
+    }
 }

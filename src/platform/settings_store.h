@@ -6,8 +6,6 @@
 #include <QString>
 #include <memory>
 
-struct sqlite3;
-
 // The named-value store that stands in for the registry key of the current user: typed
 // values under three keys, names compared without regard to case, one SQLite file.
 // Every write is committed at once, so a value written is visible to every reader and
@@ -15,7 +13,9 @@ struct sqlite3;
 // "Failed to get data for '%s'", "Invalid data type for '%s'", "Failed to set data for '%s'".
 class SettingsStore {
 public:
-    // Opens (creating when missing, readable by the user only) the database at path.
+    // Opens (creating when missing, readable by the user only) the database at path and
+    // holds it for the store's life: reads come from memory, and a second store on the same
+    // file, in this process or another, fails to open ("in use by another program").
     // A file that is not a usable database is moved aside to "<path>.corrupt-<time>" and a
     // fresh store is created; recoveredFrom() then names the file kept aside.
     explicit SettingsStore(const QString& databasePath);
@@ -49,11 +49,18 @@ public:
     // the count, all in one transaction.
     void deleteFamilyRecord(const Family& family, int number);
 
-    // Runs several writes as one transaction (a record written with its count).
+    // How a transaction's commit reaches the disk. A deferred one is not flushed on its
+    // own: the next flushed commit or the close carries it, and a power cut before then loses
+    // it whole (never part of it). Only for writes that are simply made again when lost,
+    // like the defaults written at every start.
+    enum class Sync { Full, Deferred };
+
+    // Runs several writes as one transaction (a record written with its count). Transactions
+    // nest; an inner one that fails is undone alone. Only the outermost one's sync counts.
     template <typename F>
-    void transaction(F&& writes)
+    void transaction(F&& writes, Sync sync = Sync::Full)
     {
-        begin();
+        begin(sync);
         try {
             writes();
         } catch (...) {
@@ -65,9 +72,10 @@ public:
 
 private:
     struct Impl;
-    void begin();
+    void begin(Sync sync);
     void commit();
     void rollback();
+    void endTransaction();
 
     std::unique_ptr<Impl> d;
     QString m_recoveredFrom;

@@ -2,9 +2,40 @@
 
 #include "platform/app_error.h"
 #include "platform/settings_store.h"
+#include "temp_home.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+// A fresh home with an open settings store, one per test function.
+struct StoreHome {
+    TempHome home;
+    std::optional<SettingsStore> store{std::in_place, home.settingsPath()};
+
+    void reopen() {
+        store.reset();
+        store.emplace(home.settingsPath());
+    }
+};
+
+// Base of the test classes that work on a store: a fresh home and store per test function.
+class StoreTest : public QObject {
+    Q_OBJECT
+protected:
+    SettingsStore& store() { return *m_env->store; }
+    const AppFolders& folders() const { return m_env->home.folders(); }
+    QString homeRoot() const { return m_env->home.root(); }
+    void reopen() { m_env->reopen(); }
+
+private Q_SLOTS:
+    void init() { m_env.emplace(); }
+    void cleanup() { m_env.reset(); }
+
+private:
+    std::optional<StoreHome> m_env;
+};
 
 // The message of the AppError the call raises; empty when it raises none.
 template <typename F> QString errorOf(F&& call) {

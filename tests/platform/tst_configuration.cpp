@@ -2,7 +2,6 @@
 #include "platform/settings_names.h"
 #include "platform/settings_store.h"
 #include "settings_test_util.h"
-#include "temp_home.h"
 
 #include <QTest>
 #include <optional>
@@ -25,27 +24,15 @@ QVariant readLike(const SettingsStore& store, const QString& name, const QVarian
 
 } // namespace
 
-class TestConfiguration : public QObject {
+class TestConfiguration : public StoreTest {
     Q_OBJECT
-    std::optional<TempHome> m_home;
-    std::optional<SettingsStore> m_store;
-    SettingsStore& store() { return *m_store; }
 
 private Q_SLOTS:
-    void init() {
-        m_home.emplace();
-        m_store.emplace(m_home->settingsPath());
-    }
-    void cleanup() {
-        m_store.reset();
-        m_home.reset();
-    }
-
     void freshStoreGetsEveryDefault() {
         Configuration config;
-        config.load(store(), m_home->folders());
+        config.load(store(), folders());
 
-        const QString sounds = m_home->root() + u"/exe/Sounds/"_s;
+        const QString sounds = homeRoot() + u"/exe/Sounds/"_s;
         const QList<std::pair<QString, QVariant>> expected{
             {u"Remind Birthdays"_s, true},
             {u"Play Sound on Birthday"_s, true},
@@ -118,7 +105,7 @@ private Q_SLOTS:
         store().write(ConfirmLauncherEventDeletion, false);
 
         Configuration config;
-        config.load(store(), m_home->folders());
+        config.load(store(), folders());
         QCOMPARE(config.remindBirthdays, false);
         QCOMPARE(config.birthdaySoundFile, u"/home/me/cake.wav"_s);
         QCOMPARE(config.useDefaultEmailProgram, true);
@@ -147,7 +134,7 @@ private Q_SLOTS:
         store().write(DiaryTermination, true);
         store().write(QuickDialDeactivation, DeactivationRequested);
 
-        Configuration().load(store(), m_home->folders());
+        Configuration().load(store(), folders());
         QCOMPARE(store().read(EmailPick), false);
         QCOMPARE(store().read(EmailTask), QString());
         QCOMPARE(store().read(FromContactManager), QString());
@@ -175,7 +162,7 @@ private Q_SLOTS:
         store().write(Settings::CallTask, 3);
         Configuration config;
         config.modemComPort = u"untouched"_s;
-        QCOMPARE(errorOf([&] { config.load(store(), m_home->folders()); }), error);
+        QCOMPARE(errorOf([&] { config.load(store(), folders()); }), error);
         QCOMPARE(config.modemComPort, u"untouched"_s);
         QVERIFY(!store().exists(Settings::RemindBirthdays));
         QCOMPARE(store().read(Settings::CallTask), 3);

@@ -1,29 +1,17 @@
 #include "platform/password_store.h"
 #include "platform/settings_names.h"
 #include "platform/settings_store.h"
-#include "temp_home.h"
+#include "settings_test_util.h"
 
 #include <QTest>
 #include <optional>
 
 using namespace Qt::StringLiterals;
 
-class TestPasswordStore : public QObject {
+class TestPasswordStore : public StoreTest {
     Q_OBJECT
-    std::optional<TempHome> m_home;
-    std::optional<SettingsStore> m_store;
-    SettingsStore& store() { return *m_store; }
 
 private Q_SLOTS:
-    void init() {
-        m_home.emplace();
-        m_store.emplace(m_home->settingsPath());
-    }
-    void cleanup() {
-        m_store.reset();
-        m_home.reset();
-    }
-
     void noPasswordMatchesOnlyEmptyText() {
         const PasswordStore startup(store(), Settings::StartupPassword);
         QVERIFY(!startup.isSet());
@@ -42,8 +30,7 @@ private Q_SLOTS:
         startup.set(password);
         QVERIFY2(store().read(Settings::StartupPassword) != first, "a fresh salt each time");
 
-        m_store.reset();
-        m_store.emplace(m_home->settingsPath());
+        reopen();
         const PasswordStore reopened(store(), Settings::StartupPassword);
         QVERIFY(reopened.isSet());
         QVERIFY(reopened.verify(password));

@@ -1,7 +1,6 @@
 #include "platform/settings_names.h"
 #include "platform/settings_store.h"
 #include "settings_test_util.h"
-#include "temp_home.h"
 
 #include <QTest>
 #include <optional>
@@ -70,27 +69,10 @@ QString scheduleRow(int id) {
 }
 } // namespace
 
-class TestSettingsStore : public QObject {
+class TestSettingsStore : public StoreTest {
     Q_OBJECT
-    std::optional<TempHome> m_home;
-    std::optional<SettingsStore> m_store;
-
-    SettingsStore& store() { return *m_store; }
-    void reopen() {
-        m_store.reset();
-        m_store.emplace(m_home->settingsPath());
-    }
 
 private Q_SLOTS:
-    void init() {
-        m_home.emplace();
-        m_store.emplace(m_home->settingsPath());
-    }
-    void cleanup() {
-        m_store.reset();
-        m_home.reset();
-    }
-
     void valuesRoundTripAndPersist_data() {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<QVariant>("data");
@@ -310,6 +292,13 @@ private Q_SLOTS:
         QCOMPARE(store().read(Number), 1);
         QCOMPARE(store().read(Text), u"outer"_s);
         QVERIFY(!store().exists(Flag));
+
+        // A deferred commit is a commit like any other, only flushed later.
+        store().transaction([&] { store().write(Number, 8); }, SettingsStore::Sync::Deferred);
+        store().write(Day, QDate(2026, 1, 2));
+        reopen();
+        QCOMPARE(store().read(Number), 8);
+        QCOMPARE(store().read(Day), QDate(2026, 1, 2));
     }
 };
 

@@ -1,11 +1,74 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app_services.h"
+#include "child_window_classes.h"
+#include "frm_mdi_main.h"
+#include "hint_style.h"
+#include "quillory_application.h"
+#include "termination_signal.h"
 
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillory"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quillory v1.0"));
-    window.show();
+#include "platform/app_error.h"
+#include "platform/child_window_registry.h"
+#include "platform/clock.h"
+#include "platform/shell.h"
+#include "platform/single_instance.h"
+#include "platform/widget_dialogs.h"
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char* argv[])
+{
+    QuilloryApplication app(argc, argv);
+    QApplication::setApplicationName(u"Quillory"_s);
+    QApplication::setDesktopFileName(u"quillory"_s);
+
+    // One running copy per user: a second start brings the first forward, hands over its
+    // command line, and ends.
+    // (The handed-over command line carries no request the program acts on.)
+    const QStringList arguments = QApplication::arguments().mid(1);
+    SingleInstance instance;
+    if (instance.notifyRunningCopy(arguments))
+        return 0;
+    if (!instance.becomeRunningCopy()) {
+        // Another copy started at the same moment and won.
+        if (instance.notifyRunningCopy(arguments))
+            return 0;
+        qWarning("Quillory cannot be reached by a second start: %s", qUtf8Printable(instance.errorString()));
+    }
+
+    // The main window hides in the tray and dialogs close while it is hidden: the program
+    // ends only when the main window has closed for good.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(new HintStyle);
+
+    WidgetDialogs dialogs;
+    DesktopShell shell;
+    SystemClock clock;
+    std::unique_ptr<AppServices> services;
+    try {
+        services = std::make_unique<AppServices>(AppFolders::fromEnvironment(), dialogs, shell, clock,
+                                                 [] { QCoreApplication::exit(0); });
+    } catch (const AppError& error) {
+        dialogs.warn(nullptr, u"Quillory"_s, error.message());
+        return 1;
+    }
+    app.setErrorSink([&services](const QString& message) { services->errors.handle(message); });
+
+    ChildWindowRegistry registry;
+    registerChildWindows(registry);
+
+    std::unique_ptr<TFrmMDIMain> window;
+    TerminationSignal termination;
+    try {
+        window = std::make_unique<TFrmMDIMain>(*services, registry, nullptr);
+        QObject::connect(&instance, &SingleInstance::showRequested, window.get(), &TFrmMDIMain::showRequested);
+        QObject::connect(window.get(), &TFrmMDIMain::ended, &app, &QCoreApplication::quit);
+        QObject::connect(&termination, &TerminationSignal::received, window.get(), &TFrmMDIMain::terminate);
+        window->start();
+    } catch (const AppError& error) {
+        // The program could not start (the settings or the layout file are unusable).
+        services->errors.handle(error.message());
+        return 1;
+    }
     return QApplication::exec();
 }

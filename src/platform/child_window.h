@@ -3,9 +3,9 @@
 #include "settings_value.h"
 
 #include <QMainWindow>
-#include <QRect>
 #include <QTimer>
 
+class PlacementStorage;
 class QLabel;
 class QMdiSubWindow;
 struct AppContext;
@@ -16,8 +16,8 @@ struct AppContext;
 // first panel goes back to "Ready." 10 seconds after a message, the close query asked by
 // the program's close sequence, and the optional 500 ms close poll of a deactivation value.
 //
-// A subclass builds its controls into centralWidget(), and may add status panels with
-// statusBar()->addPermanentWidget().
+// A subclass builds its controls into its central widget, lists the control values it keeps
+// with placement().addControl(), and may add status panels with statusBar()->addPermanentWidget().
 class ChildWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -45,11 +45,10 @@ public:
     void showStatus(const QString& text, StatusMode mode = StatusMode::ResetAfterDelay);
     QString statusText() const;
 
-    // Placement in LayoutIni under the class name: the normal position and the state
-    // (normal, minimized, maximized). restorePlacement() applies it to the MDI frame.
-    void restorePlacement();
-    void savePlacement();
-    QRect normalGeometry() const { return m_normalGeometry; }
+    // Placement and listed control values in LayoutIni under the class name: the normal
+    // position and the state (normal, minimized, maximized) of the MDI frame. The host
+    // restores it before it first shows the window; closing saves it.
+    PlacementStorage& placement() const { return *m_placement; }
 
     // Reads the deactivation value once: 1 means "close and let go of your tables"; the
     // window answers 2 and closes. Runs every 500 ms once enabled.
@@ -61,23 +60,14 @@ protected:
     // Writes 0 to the value and starts the close poll.
     void enableDeactivationPoll(const IntValue& value);
 
-    // A subclass that keeps control values in LayoutIni saves and restores them here,
-    // beside the placement, under its class name.
-    virtual void saveControlValues() {}
-    virtual void restoreControlValues() {}
-
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void attachToFrame();
-
     AppContext& m_context;
+    PlacementStorage* m_placement = nullptr;
     QLabel* m_statusLabel = nullptr;
     QTimer m_statusTimer;
     QTimer m_deactivationTimer;
     IntValue m_deactivationValue;
-    QRect m_normalGeometry;
     bool m_closingForExit = false;
-    bool m_frameAttached = false;
 };

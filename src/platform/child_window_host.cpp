@@ -2,6 +2,7 @@
 
 #include "child_window.h"
 #include "child_window_registry.h"
+#include "placement_storage.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -40,7 +41,8 @@ ChildWindow* ChildWindowHost::findOrCreate(const QString& className) {
         return nullptr;
     QMdiSubWindow* frame = m_area.addSubWindow(window);
     frame->setObjectName(className + QStringLiteral("Frame"));
-    window->restorePlacement();
+    window->placement().restore();
+    frame->show();
     return window;
 }
 

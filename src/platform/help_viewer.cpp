@@ -93,11 +93,15 @@ void HelpViewer::setHelpTopic(QWidget* window, int topic) {
     window->setProperty(topicProperty, topic);
 }
 
-int HelpViewer::helpTopic(const QWidget* widget) {
+const QWidget* HelpViewer::helpTopicOwner(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        const QVariant topic = w->property(topicProperty);
-        if (topic.isValid())
-            return topic.toInt();
+        if (w->property(topicProperty).isValid())
+            return w;
     }
-    return 0;
+    return nullptr;
+}
+
+int HelpViewer::helpTopic(const QWidget* widget) {
+    const QWidget* owner = helpTopicOwner(widget);
+    return owner ? owner->property(topicProperty).toInt() : 0;
 }

@@ -26,6 +26,8 @@ public:
     // The topic number of a window: set on the window, found from any widget inside it.
     static void setHelpTopic(QWidget* window, int topic);
     static int helpTopic(const QWidget* widget); // 0 when no window around it has one
+    // The widget (the widget itself or a parent) whose topic helpTopic() gives; nullptr for none.
+    static const QWidget* helpTopicOwner(const QWidget* widget);
 
 private:
     void present();

@@ -42,6 +42,12 @@ inline const BoolValue StartMinimized{u"Start Minimized"_s};
 inline const StringValue StartupPassword{u"Startup Password"_s};
 inline const StringValue DiaryPassword{u"Diary Password"_s};
 
+// ---- The maker's addresses (shown in the error message, the web pages of the Help menu) ----
+inline const StringValue SupportAddress{u"Support Address"_s};
+inline const QString DefaultSupportAddress = u"support@quillory.example"_s;
+inline const StringValue WebHost{u"Web Host"_s};
+inline const QString DefaultWebHost = u"www.quillory.example"_s;
+
 // ---- Password switches, under the main toolbar's key ("1" on, anything else off) ----------
 inline const StringValue FloatLeftX{u"FloatLeftX"_s, SettingsKey::MainToolbar}; // start-up password
 inline const StringValue FloatRight{u"FloatRight"_s, SettingsKey::MainToolbar}; // diary password

@@ -1,0 +1,33 @@
+#include "app_services.h"
+
+#include "platform/settings_names.h"
+
+namespace {
+QString readOr(const SettingsStore& store, const StringValue& value, const QString& fallback)
+{
+    const QString text = store.read(value).trimmed();
+    return text.isEmpty() ? fallback : text;
+}
+} // namespace
+
+AppServices::AppServices(const AppFolders& appFolders, Dialogs& appDialogs, Shell& appShell,
+                         const Clock& appClock, std::function<void()> terminate)
+    : folders(appFolders)
+    , store(AppFolders::settingsDatabasePath())
+    , layout(appFolders.layoutIniPath())
+    , dialogs(appDialogs)
+    , shell(appShell)
+    , clock(appClock)
+    , errors(appDialogs, appClock, appFolders, supportAddress(), std::move(terminate))
+{
+}
+
+QString AppServices::supportAddress() const
+{
+    return readOr(store, Settings::SupportAddress, Settings::DefaultSupportAddress);
+}
+
+QString AppServices::webHost() const
+{
+    return readOr(store, Settings::WebHost, Settings::DefaultWebHost);
+}

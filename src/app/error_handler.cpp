@@ -1,0 +1,73 @@
+#include "error_handler.h"
+
+#include "platform/app_folders.h"
+#include "platform/clock.h"
+#include "platform/date_text.h"
+#include "platform/dialogs.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString title = u"Quillory"_s;
+const QString corruptArchive = u"The archive file appears to be corrupted"_s;
+const QString invalidInput = u"Invalid input value.  Use escape key to abandon changes"_s;
+} // namespace
+
+ErrorHandler::ErrorHandler(Dialogs& dialogs, const Clock& clock, const AppFolders& folders,
+                           QString supportAddress, std::function<void()> terminate)
+    : m_dialogs(dialogs)
+    , m_clock(clock)
+    , m_logPath(folders.errorLogPath())
+    , m_supportAddress(std::move(supportAddress))
+    , m_terminate(std::move(terminate))
+{
+}
+
+QString ErrorHandler::logLine(const QString& message) const
+{
+    const QDateTime now = m_clock.now();
+    return DateText::date(now.date()) + u" - "_s + DateText::time(now.time()) + u": "_s + message;
+}
+
+bool ErrorHandler::appendToLog(const QString& message) const
+{
+    QFile log(m_logPath);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return false;
+    const QByteArray line = (logLine(message) + u'\n').toUtf8();
+    return log.write(line) == line.size() && log.flush();
+}
+
+void ErrorHandler::handle(const QString& message)
+{
+    if (message == corruptArchive) {
+        m_dialogs.beep();
+        m_dialogs.warn(nullptr, title, u"Invalid or corrupted file. Try to choose another."_s);
+        return;
+    }
+    if (message == invalidInput) {
+        m_dialogs.warn(nullptr, title, u"Invalid input value. Try again."_s);
+        return;
+    }
+
+    m_dialogs.beep();
+    // A log that cannot be written must not hide the error: the message is shown anyway.
+    appendToLog(message);
+    // Timers keep running under the question; failures meanwhile are logged only, so one
+    // fault that repeats every second does not pile up dialogs.
+    if (m_asking)
+        return;
+    m_asking = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_asking};
+    m_dialogs.warn(nullptr, title,
+                   u"An application error was occured. You can see the details on 'ErrorLog.txt'\n"_s
+                       + u"Please send the file 'ErrorLog.txt' to "_s + m_supportAddress
+                       + u" for the bug to be fixed."_s);
+    if (m_dialogs.askYesNo(nullptr, title, u"Terminate Quillory?"_s))
+        m_terminate();
+}

@@ -1,0 +1,309 @@
+#include "frm_mdi_main.h"
+
+#include "app_services.h"
+#include "frm_close_screen.h"
+#include "main_status_bar.h"
+#include "program_icon.h"
+#include "startup_dialogs.h"
+#include "tray_icon.h"
+
+#include "platform/clock.h"
+#include "platform/date_text.h"
+#include "platform/help_viewer.h"
+#include "platform/settings_names.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLoggingCategory>
+#include <QMdiArea>
+#include <QStatusTipEvent>
+
+using namespace Qt::StringLiterals;
+
+// "shown" and "in tray" as the program changes between them (QT_LOGGING_RULES=quillory.window.info=true).
+Q_LOGGING_CATEGORY(lcWindow, "quillory.window", QtWarningMsg)
+
+namespace {
+const QString readyText = u"Ready."_s;
+constexpr int StatusResetMs = 13000;
+constexpr int BirthdayCheckMs = 10000;
+const QString birthdayWindowClass = u"TFrmBirthDayReminder"_s;
+} // namespace
+
+TFrmMDIMain::TFrmMDIMain(AppServices& services, const ChildWindowRegistry& registry, StartupDialogs* startup,
+                         QWidget* parent)
+    : QMainWindow(parent)
+    , m_services(services)
+    , m_registry(registry)
+    , m_startup(startup)
+    , m_context{services.store, services.layout, services.config, services.clock, services.dialogs,
+                services.shell, services.sounds, services.folders,   *this,           services.tick}
+    , m_actions(this)
+    , m_mdiArea(new QMdiArea(this))
+    , m_children(*m_mdiArea, registry, m_context)
+{
+    // The class name a second copy of the program looks for.
+    setObjectName(u"TFrmMDIMain"_s);
+    HelpViewer::setHelpTopic(this, HelpTopic);
+    setWindowIcon(ProgramIcon::icon());
+
+    // Dates and times are always "MM.DD.YYYY" and "HH:MM:SS" (DateText), whatever the locale.
+    m_mdiArea->setObjectName(u"ClientArea"_s);
+    m_mdiArea->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(m_mdiArea);
+
+    m_status = new MainStatusBar(this);
+    setStatusBar(m_status);
+
+    buildMenus();
+    buildToolbars();
+    buildTrayMenu();
+    m_tray = new TrayIcon(ProgramIcon::trayIcon(), m_trayMenu, this);
+    connect(m_tray, &TrayIcon::clicked, this, &TFrmMDIMain::showHide);
+    connectActions();
+
+    // Not connected until the connection detector reports otherwise.
+    InternetDetectDisconnect();
+
+    m_services.config.load(m_services.store, m_services.folders);
+    m_confirmTerminate = m_services.config.confirmTerminate;
+    if (!m_services.config.showHints)
+        switchHintsOff();
+
+    restoreToolbarPositions();
+    if (!m_services.store.exists(Settings::FloatLeftX))
+        m_services.store.write(Settings::FloatLeftX, u"0"_s);
+    if (!m_services.store.exists(Settings::FloatRight))
+        m_services.store.write(Settings::FloatRight, u"0"_s);
+
+    buildTextFileItems();
+
+    connect(&m_services.tick, &SecondTick::ticked, this, &TFrmMDIMain::ClockTimerTimer);
+    m_status->setPanelText(2, u"Date : "_s + DateText::date(m_services.clock.today()) + u"  Time : "_s
+                                  + DateText::time(m_services.clock.now().time()));
+    m_services.tick.start();
+
+    m_statusResetTimer.setObjectName(u"StatusResetTimer"_s);
+    m_statusResetTimer.setInterval(StatusResetMs);
+    connect(&m_statusResetTimer, &QTimer::timeout, this, &TFrmMDIMain::StatusResetTimerTimer);
+    m_statusResetTimer.start();
+    m_birthdayTimer.setObjectName(u"BirthdayTimer"_s);
+    m_birthdayTimer.setInterval(BirthdayCheckMs);
+    connect(&m_birthdayTimer, &QTimer::timeout, this, &TFrmMDIMain::BirthdayTimerTimer);
+    m_birthdayTimer.start();
+
+    setWindowTitle(u"Quillory v1.0"_s);
+    m_tray->setHint(u"Quillory"_s);
+    m_tray->setActive(true);
+
+    restorePlacement();
+}
+
+TFrmMDIMain::~TFrmMDIMain() = default;
+
+void TFrmMDIMain::start()
+{
+    SettingsStore& store = m_services.store;
+    if (store.read(Settings::FloatLeftX) == u"1"_s && m_startup) {
+        runModal([this] {
+            if (!m_startup->askStartupPassword(this))
+                QTimer::singleShot(1, this, &TFrmMDIMain::terminate);
+        });
+        if (m_terminating || !m_tray->isActive())
+            return;
+    }
+    if (store.read(Settings::ShowTipsAtStartup))
+        QTimer::singleShot(1, this, &TFrmMDIMain::tipsTimerTimer);
+    else if (store.read(Settings::StartMinimized))
+        QTimer::singleShot(1, this, &TFrmMDIMain::minimizeTimerTimer);
+    else
+        markShown();
+}
+
+void TFrmMDIMain::tipsTimerTimer()
+{
+    if (m_startup)
+        runModal([this] { m_startup->showTips(this); });
+    SettingsStore& store = m_services.store;
+    if (store.read(Settings::FirstRun)) {
+        store.write(Settings::FirstRun, false);
+        markShown();
+    } else if (store.read(Settings::StartMinimized)) {
+        minimizeToTray();
+    } else {
+        markShown();
+    }
+}
+
+void TFrmMDIMain::minimizeTimerTimer()
+{
+    minimizeToTray();
+}
+
+void TFrmMDIMain::markShown()
+{
+    restoreFromTray();
+}
+
+void TFrmMDIMain::minimizeToTray()
+{
+    m_shown = false;
+    m_tray->setActive(true);
+    if (TrayIcon::canHideInTray()) {
+        hide();
+    } else {
+        // No notification area on this desktop: a hidden window could not be reached again.
+        showMinimized();
+    }
+    qCInfo(lcWindow, "in tray");
+}
+
+void TFrmMDIMain::restoreFromTray()
+{
+    m_shown = true;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    ClockTimerTimer();
+    qCInfo(lcWindow, "shown");
+}
+
+void TFrmMDIMain::showHide()
+{
+    if (m_shown)
+        minimizeToTray();
+    else
+        restoreFromTray();
+}
+
+void TFrmMDIMain::showRequested()
+{
+    if (!m_shown && m_tray->isActive())
+        restoreFromTray();
+    else {
+        raise();
+        activateWindow();
+    }
+}
+
+void TFrmMDIMain::ExitEventExecute()
+{
+    m_tray->setActive(false);
+    m_terminating = true;
+    close();
+}
+
+void TFrmMDIMain::terminate()
+{
+    m_terminating = true;
+    m_confirmTerminate = false;
+    close();
+}
+
+int TFrmMDIMain::runExitDialog()
+{
+    TFrmCloseScreen dialog(m_services.store);
+    dialog.exec();
+    return dialog.answer();
+}
+
+void TFrmMDIMain::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (!m_children.queryClose())
+        return;
+    m_services.store.write(Settings::MainformMaximized, isMaximized());
+    saveToolbarPositions();
+    savePlacement();
+
+    if (!m_terminating) {
+        minimizeToTray();
+        return;
+    }
+    if (m_confirmTerminate) {
+        const int answer = runExitDialog();
+        if (answer != TFrmCloseScreen::ExitAnswer) {
+            m_tray->setActive(true);
+            m_terminating = false;
+            if (answer == TFrmCloseScreen::MinimizeAnswer)
+                minimizeToTray();
+            return;
+        }
+    }
+    m_children.closeAllForExit();
+    m_tray->setActive(false);
+    event->accept();
+    emit ended();
+}
+
+void TFrmMDIMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (isMinimized() && TrayIcon::canHideInTray()) {
+        // The window is minimized by the desktop: it goes to the tray instead. Hiding from
+        // inside the state change confuses some window managers, so it waits a turn.
+        QMetaObject::invokeMethod(this, &TFrmMDIMain::minimizeToTray, Qt::QueuedConnection);
+    } else if (!isMinimized() && isVisible()) {
+        m_shown = true;
+    }
+}
+
+bool TFrmMDIMain::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (!tip.isEmpty())
+            m_status->setPanelText(0, tip);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TFrmMDIMain::ClockTimerTimer()
+{
+    // Nobody sees the clock while the program sits in the tray (or minimized without one).
+    if (!isVisible() || isMinimized())
+        return;
+    const QDateTime now = m_services.clock.now();
+    m_status->setPanelText(2, u"Date : "_s + DateText::date(now.date()) + u"  Time : "_s
+                                  + DateText::time(now.time()));
+}
+
+void TFrmMDIMain::StatusResetTimerTimer()
+{
+    if (m_status->panelText(0) != readyText)
+        m_status->setPanelText(0, readyText);
+}
+
+void TFrmMDIMain::BirthdayTimerTimer()
+{
+    if (!m_services.config.remindBirthdays)
+        return;
+    SettingsStore& store = m_services.store;
+    const QDate today = m_services.clock.today();
+    if (!store.exists(Settings::LastBirthdayCheck)) {
+        store.write(Settings::LastBirthdayCheck, today.addDays(-1));
+        return;
+    }
+    if (store.read(Settings::LastBirthdayCheck) != today && m_registry.isAvailable(birthdayWindowClass))
+        m_children.open(birthdayWindowClass);
+}
+
+void TFrmMDIMain::InternetDetectConnect()
+{
+    m_status->setPanelText(1, u"Status: Online"_s);
+}
+
+void TFrmMDIMain::InternetDetectDisconnect()
+{
+    m_status->setPanelText(1, u"Status: Offline"_s);
+}
+
+void TFrmMDIMain::reportError(const QString& message)
+{
+    m_services.errors.handle(message);
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "main_actions.h"
+
+#include "platform/app_context.h"
+#include "platform/child_window_host.h"
+#include "platform/child_window_registry.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class AppServices;
+class HelpViewer;
+class MainStatusBar;
+class PlacementStorage;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+class StartupDialogs;
+class TrayIcon;
+
+// The main window: the MDI frame hosting every child window, the menus, toolbars, status
+// bar and tray icon, the program's timers, and the meaning of closing (the close box hides in
+// the tray; only Exit ends the program).
+class TFrmMDIMain : public QMainWindow, public MainWindowActions {
+    Q_OBJECT
+public:
+    static constexpr int HelpTopic = 1;
+
+    // Runs the creation steps up to the start-up choice; start() makes that choice.
+    // startup may be null (no password prompt, no tips in this build).
+    TFrmMDIMain(AppServices& services, const ChildWindowRegistry& registry, StartupDialogs* startup,
+                QWidget* parent = nullptr);
+    ~TFrmMDIMain() override;
+
+    // The start-up choice: password, else tips, else minimize to the tray, else shown.
+    void start();
+
+    // MainWindowActions
+    void runAction(const QString& actionName) override;
+    void reportError(const QString& message) override;
+    void showHelp(int topic) override;
+
+    AppContext& context() { return m_context; }
+    ChildWindowHost& children() { return m_children; }
+    QAction* action(const QString& name) const { return m_actions.get(name); }
+    TrayIcon& trayIcon() const { return *m_tray; }
+    MainStatusBar& statusPanels() const { return *m_status; }
+    QMdiArea* mdiArea() const { return m_mdiArea; }
+    HelpViewer* helpViewer() const { return m_help; }
+    QToolBar* toolbar(const QString& name) const;
+
+    // Program state of the close sequence.
+    bool isShown() const { return m_shown; }
+    bool isTerminating() const { return m_terminating; }
+    bool confirmTerminate() const { return m_confirmTerminate; }
+
+    // Show and hide.
+    void minimizeToTray();
+    void restoreFromTray();
+    void showHide();
+
+    // The exit: tray icon off, terminating, close; the close sequence does the rest.
+    void ExitEventExecute();
+    // Ends the program without the exit dialog (a failed start-up password, the session ending).
+    void terminate();
+
+    // Timer handlers.
+    void ClockTimerTimer();
+    void StatusResetTimerTimer();
+    void BirthdayTimerTimer();
+
+    // The connection detector's events: the status panel reads "Status: Online" / "Offline".
+    void InternetDetectConnect();
+    void InternetDetectDisconnect();
+
+    // Process messages from a second start.
+    void showRequested();
+
+    // Opens one of the text files of the Help menu (a name in ExeDir).
+    void openTextFile(const QString& fileName);
+
+signals:
+    // The main window closed while terminating: the process ends.
+    void ended();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // Construction, in main_window_ui.cpp.
+    void buildMenus();
+    void buildToolbars();
+    void buildTrayMenu();
+    void buildTextFileItems();
+    void switchHintsOff();
+    QMenu* buildHelpMenu(QWidget* parent, const QString& objectName);
+    void connectActions();
+
+    // Commands, in main_commands.cpp.
+    void openChildFromAction(const QString& actionName);
+    void openWebPage(const QString& path);
+    void requestSystemShutDown();
+    void toggleBar(QAction* toggle, QWidget* bar);
+    void updateWindowMenu();
+    void runModal(const std::function<void()>& dialog);
+
+    // Placement, in main_window_placement.cpp.
+    PlacementStorage& placement();
+    void restorePlacement();
+    void savePlacement();
+    void saveToolbarPositions();
+    void restoreToolbarPositions();
+
+    void markShown();
+    void tipsTimerTimer();
+    void minimizeTimerTimer();
+    int runExitDialog();
+
+    AppServices& m_services;
+    const ChildWindowRegistry& m_registry;
+    StartupDialogs* m_startup;
+    AppContext m_context;
+    MainActions m_actions;
+    QMdiArea* m_mdiArea = nullptr;
+    ChildWindowHost m_children;
+    MainStatusBar* m_status = nullptr;
+    TrayIcon* m_tray = nullptr;
+    QMenu* m_trayMenu = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QList<QMenu*> m_helpMenus;
+    QList<QAction*> m_textFileSeparators;
+    QList<QToolBar*> m_toolbars;
+    HelpViewer* m_help = nullptr;
+    PlacementStorage* m_placement = nullptr;
+
+    QTimer m_statusResetTimer;
+    QTimer m_birthdayTimer;
+
+    bool m_terminating = false;
+    bool m_confirmTerminate = true;
+    bool m_shown = false;
+};

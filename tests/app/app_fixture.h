@@ -1,0 +1,116 @@
+#pragma once
+
+#include "manual_clock.h"
+#include "scripted_dialogs.h"
+#include "temp_home.h"
+
+#include "app/app_services.h"
+#include "app/frm_mdi_main.h"
+
+#include "platform/child_window.h"
+#include "platform/child_window_registry.h"
+#include "platform/shell.h"
+
+#include <QLabel>
+#include <QUrl>
+#include <memory>
+
+// The shell as far as the program can see it: what it was asked to open.
+class RecordingShell final : public Shell {
+public:
+    bool openFile(const QString& path, const QString& workingDir) override
+    {
+        files.append(path);
+        workingDirs.append(workingDir);
+        return true;
+    }
+    bool openUrl(const QUrl& url) override
+    {
+        urls.append(url);
+        return true;
+    }
+    bool startProgram(const QString& program, const QStringList&, const QString&) override
+    {
+        files.append(program);
+        return true;
+    }
+    QStringList files;
+    QStringList workingDirs;
+    QList<QUrl> urls;
+};
+
+// A child window class of the test's own, registered under a real class name.
+class TestChild : public ChildWindow {
+    Q_OBJECT
+public:
+    TestChild(AppContext& context, const QString& className)
+        : ChildWindow(context, className, 6)
+    {
+        setWindowTitle(className);
+        setCentralWidget(new QLabel(className, this));
+        resize(240, 160);
+    }
+    bool canClose() override
+    {
+        ++closeQueries;
+        return allowClose;
+    }
+    static inline bool allowClose = true;
+    static inline int closeQueries = 0;
+};
+
+// One whole program in the test process: a fresh home, the services, the registry with test
+// children for the classes given, and the main window. restart() ends the window (not the
+// home) and builds a new one, as the next start of the program would.
+class AppFixture {
+public:
+    explicit AppFixture(QStringList childClasses = {})
+        : m_childClasses(std::move(childClasses))
+    {
+        TestChild::allowClose = true;
+        TestChild::closeQueries = 0;
+        build();
+    }
+    ~AppFixture() { tearDown(); }
+
+    void build()
+    {
+        dialogs = std::make_unique<ScriptedDialogs>();
+        services = std::make_unique<AppServices>(home.folders(), *dialogs, shell, clock,
+                                                 [this] { ++terminateCalls; });
+        registry = std::make_unique<ChildWindowRegistry>();
+        for (const QString& name : m_allClasses)
+            registry->add(name);
+        for (const QString& name : m_childClasses)
+            registry->add(name, [name](AppContext& context) { return new TestChild(context, name); });
+        window = std::make_unique<TFrmMDIMain>(*services, *registry, nullptr);
+    }
+    void tearDown()
+    {
+        window.reset();
+        registry.reset();
+        services.reset();
+        dialogs.reset();
+    }
+    void restart()
+    {
+        tearDown();
+        build();
+    }
+
+    TempHome home;
+    ManualClock clock;
+    RecordingShell shell;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<AppServices> services;
+    std::unique_ptr<ChildWindowRegistry> registry;
+    std::unique_ptr<TFrmMDIMain> window;
+    int terminateCalls = 0;
+
+private:
+    QStringList m_childClasses;
+    const QStringList m_allClasses{QStringLiteral("TFrmSchedule"),  QStringLiteral("TFrmContactManager"),
+                                   QStringLiteral("TFrmQuickNote"), QStringLiteral("TFrmEmailClient"),
+                                   QStringLiteral("TFrmQuickDial"), QStringLiteral("TFrmLauncher"),
+                                   QStringLiteral("TFrmBirthDayReminder"), QStringLiteral("TFrmDiary")};
+};

@@ -1,0 +1,197 @@
+#include "manual_clock.h"
+#include "scripted_dialogs.h"
+#include "temp_home.h"
+
+#include "app/error_handler.h"
+#include "app/quillory_application.h"
+
+#include "platform/app_error.h"
+#include "platform/sound_player.h"
+
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QStringList logLines(const AppFolders& folders)
+{
+    QFile log(folders.errorLogPath());
+    if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+const QString explanation = u"An application error was occured. You can see the details on 'ErrorLog.txt'\n"
+                            u"Please send the file 'ErrorLog.txt' to help@quillory.test for the bug to be fixed."_s;
+} // namespace
+
+class TestErrorHandler : public QObject {
+    Q_OBJECT
+private slots:
+    void messages_data();
+    void messages();
+    void unwritableLogStillShowsTheMessage();
+    void exceptionInTimerReachesHandler();
+    void unplayableSoundReachesHandler();
+    void repeatedFailureWhileAskingIsOnlyLogged();
+};
+
+void TestErrorHandler::messages_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("answerYes");
+    QTest::addColumn<int>("beeps");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("logged");
+    QTest::addColumn<int>("terminated");
+    QTest::newRow("corrupt archive") << u"The archive file appears to be corrupted"_s << false << 1
+                                     << u"Invalid or corrupted file. Try to choose another."_s << false << 0;
+    QTest::newRow("invalid input") << u"Invalid input value.  Use escape key to abandon changes"_s << false << 0
+                                   << u"Invalid input value. Try again."_s << false << 0;
+    QTest::newRow("other, keep running") << u"Failed to set data for 'Call Task'"_s << false << 1 << explanation
+                                         << true << 0;
+    QTest::newRow("other, terminate") << u"Disk full"_s << true << 1 << explanation << true << 1;
+    // Only the exact texts are replaced.
+    QTest::newRow("near miss") << u"The archive file appears to be corrupted."_s << false << 1 << explanation
+                               << true << 0;
+}
+
+void TestErrorHandler::messages()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, answerYes);
+    QFETCH(int, beeps);
+    QFETCH(QString, shown);
+    QFETCH(bool, logged);
+    QFETCH(int, terminated);
+    TempHome home;
+    ManualClock clock(QDateTime(QDate(2001, 10, 30), QTime(14, 5, 9)));
+    ScriptedDialogs dialogs;
+    int terminateCalls = 0;
+    ErrorHandler handler(dialogs, clock, home.folders(), u"help@quillory.test"_s, [&] { ++terminateCalls; });
+
+    dialogs.expectWarn();
+    if (logged)
+        answerYes ? dialogs.answerYes() : dialogs.answerNo();
+    handler.handle(message);
+
+    QCOMPARE(dialogs.asked().first().text, shown);
+    if (logged)
+        QCOMPARE(dialogs.asked().last().text, u"Terminate Quillory?"_s);
+    QCOMPARE(dialogs.beeps(), beeps);
+    QCOMPARE(terminateCalls, terminated);
+    QCOMPARE(logLines(home.folders()),
+             logged ? QStringList{u"10.30.2001 - 14:05:09: "_s + message} : QStringList{});
+}
+
+void TestErrorHandler::unwritableLogStillShowsTheMessage()
+{
+    TempHome home;
+    ManualClock clock;
+    ScriptedDialogs dialogs;
+    // A folder where the log file should be: it cannot be opened for appending.
+    QVERIFY(QDir().mkpath(home.folders().errorLogPath()));
+    ErrorHandler handler(dialogs, clock, home.folders(), u"help@quillory.test"_s, [] {});
+    dialogs.expectWarn();
+    dialogs.answerNo();
+    handler.handle(u"boom"_s);
+    QCOMPARE(dialogs.asked().size(), 2);
+    QCOMPARE(dialogs.asked().first().text, explanation);
+}
+
+void TestErrorHandler::exceptionInTimerReachesHandler()
+{
+    TempHome home;
+    ManualClock clock(QDateTime(QDate(2026, 12, 2), QTime(9, 0, 1)));
+    ScriptedDialogs dialogs;
+    ErrorHandler handler(dialogs, clock, home.folders(), u"help@quillory.test"_s, [] {});
+    auto* app = static_cast<QuilloryApplication*>(QCoreApplication::instance());
+    app->setErrorSink([&](const QString& message) { handler.handle(message); });
+    dialogs.expectWarn();
+    dialogs.answerNo();
+
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [] { throw AppError(u"Timer failed: ÄÖÜ"_s); });
+    timer.start(0);
+    QTRY_COMPARE(logLines(home.folders()), QStringList{u"12.02.2026 - 09:00:01: Timer failed: ÄÖÜ"_s});
+    // A second line is appended, not written over the first.
+    QTimer::singleShot(0, [] { throw std::runtime_error("second"); });
+    dialogs.expectWarn();
+    dialogs.answerNo();
+    QTRY_COMPARE(logLines(home.folders()).size(), 2);
+    QCOMPARE(logLines(home.folders()).last(), u"12.02.2026 - 09:00:01: second"_s);
+    app->setErrorSink({});
+}
+
+void TestErrorHandler::unplayableSoundReachesHandler()
+{
+    TempHome home;
+    ManualClock clock(QDateTime(QDate(2026, 12, 2), QTime(9, 0, 1)));
+    ScriptedDialogs dialogs;
+    ErrorHandler handler(dialogs, clock, home.folders(), u"help@quillory.test"_s, [] {});
+    auto* app = static_cast<QuilloryApplication*>(QCoreApplication::instance());
+    app->setErrorSink([&](const QString& message) { handler.handle(message); });
+    dialogs.expectWarn();
+    dialogs.answerNo();
+
+    SoundPlayer sounds;
+    const QString missing = home.folders().soundPath(u"Birthday.wav"_s);
+    bool afterPlay = false;
+    QTimer::singleShot(0, [&] {
+        sounds.play(missing);
+        afterPlay = true;
+    });
+    QTRY_COMPARE(logLines(home.folders()).size(), 1);
+    QVERIFY(logLines(home.folders()).first().contains(u"Birthday.wav"_s));
+    QVERIFY(!afterPlay);
+    app->setErrorSink({});
+}
+
+namespace {
+// Dialogs whose Yes/No question meets a second failure while it is open, as a timer firing
+// under the question would bring.
+class NestingDialogs final : public Dialogs {
+public:
+    ErrorHandler* handler = nullptr;
+    QStringList shown;
+    int beeps = 0;
+    bool askYesNo(QWidget*, const QString&, const QString& text) override
+    {
+        shown.append(text);
+        handler->handle(u"again"_s);
+        return false;
+    }
+    void inform(QWidget*, const QString&, const QString& text) override { shown.append(text); }
+    void warn(QWidget*, const QString&, const QString& text) override { shown.append(text); }
+    AbortRetry askAbortRetry(QWidget*, const QString&, const QString&) override { return AbortRetry::Abort; }
+    void beep() override { ++beeps; }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+};
+} // namespace
+
+void TestErrorHandler::repeatedFailureWhileAskingIsOnlyLogged()
+{
+    TempHome home;
+    ManualClock clock;
+    NestingDialogs dialogs;
+    ErrorHandler handler(dialogs, clock, home.folders(), u"help@quillory.test"_s, [] {});
+    dialogs.handler = &handler;
+    handler.handle(u"first"_s);
+    QCOMPARE(dialogs.shown, (QStringList{explanation, u"Terminate Quillory?"_s}));
+    QCOMPARE(logLines(home.folders()).size(), 2);
+    QVERIFY(logLines(home.folders()).last().endsWith(u": again"_s));
+    QCOMPARE(dialogs.beeps, 2);
+}
+
+int main(int argc, char* argv[])
+{
+    QuilloryApplication app(argc, argv);
+    TestErrorHandler test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_error_handler.moc"

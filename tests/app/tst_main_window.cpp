@@ -1,0 +1,466 @@
+#include "app_fixture.h"
+
+#include "app/frm_close_screen.h"
+#include "app/main_status_bar.h"
+#include "app/tray_icon.h"
+#include "app/tray_menu.h"
+
+#include "platform/help_viewer.h"
+#include "platform/layout_ini.h"
+#include "platform/settings_names.h"
+#include "platform/settings_store.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Clicks a button of the exit dialog as soon as it is open (it runs modally).
+void answerExitDialog(const QString& buttonName, bool tickDontAsk = false)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, buttonName, tickDontAsk] {
+        auto* dialog = qobject_cast<TFrmCloseScreen*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (tickDontAsk)
+            dialog->findChild<QCheckBox*>(u"DontAskCheckBox"_s)->click();
+        dialog->findChild<QPushButton*>(buttonName)->click();
+    });
+    poll->start();
+}
+
+QStringList menuTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts.append(action->isSeparator() ? u"-"_s : action->text());
+    return texts;
+}
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void closeBoxOnlyHides();
+    void exitEndsWithoutQuestionWhenNotConfirmed();
+    void exitDialogAnswers_data();
+    void exitDialogAnswers();
+    void dontAskAgainTakesEffectAtNextStart();
+    void childRefusingToCloseStopsExit();
+    void childWindowOpensOnceAndIsRestored();
+    void childActionsWithoutWindowAreDisabled();
+    void openChildWindowsComeBackInTheirState();
+    void toolbarVisibilityPersists();
+    void startupChoice_data();
+    void startupChoice();
+    void statusPanels();
+    void birthdayTimer();
+    void textFilesInHelpMenus();
+    void webPagesUseConfiguredHost();
+    void menusInOrder();
+    void trayMenuMargin();
+    void helpTopicOfChildOnF1();
+};
+
+void TestMainWindow::closeBoxOnlyHides()
+{
+    AppFixture app;
+    TFrmMDIMain& window = *app.window;
+    window.start();
+    QTRY_VERIFY(window.isShown());
+    QSignalSpy ended(&window, &TFrmMDIMain::ended);
+
+    window.close();
+    QVERIFY(!window.isShown());
+    QVERIFY(!window.isTerminating());
+    QCOMPARE(ended.count(), 0);
+    // This desktop has no tray: the window is minimized, never out of reach.
+    QCOMPARE(TrayIcon::canHideInTray(), false);
+    QVERIFY(window.isMinimized());
+
+    window.action(u"ShowHideEvent"_s)->trigger();
+    QVERIFY(window.isShown());
+    QVERIFY(window.isVisible() && !window.isMinimized());
+    window.action(u"ShowHideEvent"_s)->trigger();
+    QVERIFY(!window.isShown());
+}
+
+void TestMainWindow::exitEndsWithoutQuestionWhenNotConfirmed()
+{
+    AppFixture app;
+    app.services->store.write(Settings::ConfirmTerminate, false);
+    app.restart();
+    QSignalSpy ended(app.window.get(), &TFrmMDIMain::ended);
+    // Alt+F4 is the Exit command.
+    QCOMPARE(app.window->action(u"ExitEvent"_s)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    app.window->action(u"ExitEvent"_s)->trigger();
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!app.window->trayIcon().isActive());
+}
+
+void TestMainWindow::exitDialogAnswers_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<bool>("shownAfter");
+    QTest::newRow("yes") << u"YesButton"_s << true << false;
+    QTest::newRow("cancel") << u"CancelButton"_s << false << true;
+    QTest::newRow("minimize") << u"MinimizeButton"_s << false << false;
+}
+
+void TestMainWindow::exitDialogAnswers()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, ends);
+    QFETCH(bool, shownAfter);
+    AppFixture app;
+    TFrmMDIMain& window = *app.window;
+    window.start();
+    QTRY_VERIFY(window.isShown());
+    QVERIFY(window.confirmTerminate());
+    QSignalSpy ended(&window, &TFrmMDIMain::ended);
+
+    answerExitDialog(button);
+    window.action(u"ExitEvent"_s)->trigger();
+    QCOMPARE(ended.count(), ends ? 1 : 0);
+    if (!ends) {
+        QVERIFY(!window.isTerminating());
+        QVERIFY(window.trayIcon().isActive());
+        QCOMPARE(window.isShown(), shownAfter);
+    }
+}
+
+void TestMainWindow::dontAskAgainTakesEffectAtNextStart()
+{
+    AppFixture app;
+    answerExitDialog(u"CancelButton"_s, true);
+    app.window->ExitEventExecute();
+    QCOMPARE(app.services->store.read(Settings::ConfirmTerminate), false);
+    QVERIFY(app.window->confirmTerminate());
+
+    app.restart();
+    QVERIFY(!app.window->confirmTerminate());
+    QSignalSpy ended(app.window.get(), &TFrmMDIMain::ended);
+    app.window->ExitEventExecute();
+    QCOMPARE(ended.count(), 1);
+}
+
+void TestMainWindow::childRefusingToCloseStopsExit()
+{
+    AppFixture app({u"TFrmSchedule"_s});
+    app.services->store.write(Settings::ConfirmTerminate, false);
+    app.restart();
+    app.window->action(u"ScheduleEvent"_s)->trigger();
+    TestChild::allowClose = false;
+    QSignalSpy ended(app.window.get(), &TFrmMDIMain::ended);
+    app.window->ExitEventExecute();
+    QCOMPARE(ended.count(), 0);
+    QCOMPARE(TestChild::closeQueries, 1);
+    QVERIFY(app.window->children().find(u"TFrmSchedule"_s));
+
+    TestChild::allowClose = true;
+    app.window->ExitEventExecute();
+    QCOMPARE(ended.count(), 1);
+}
+
+void TestMainWindow::childWindowOpensOnceAndIsRestored()
+{
+    AppFixture app({u"TFrmSchedule"_s, u"TFrmLauncher"_s});
+    TFrmMDIMain& window = *app.window;
+    window.action(u"ScheduleEvent"_s)->trigger();
+    QVERIFY(window.isShown());
+    ChildWindow* schedule = window.children().find(u"TFrmSchedule"_s);
+    QVERIFY(schedule);
+    window.action(u"LauncherEvent"_s)->trigger();
+    schedule->subWindow()->showMinimized();
+    QCOMPARE(window.mdiArea()->activeSubWindow()->widget()->objectName(), u"TFrmLauncher"_s);
+
+    window.runAction(u"ScheduleEvent"_s);
+    QCOMPARE(window.mdiArea()->subWindowList().size(), 2);
+    QCOMPARE(window.children().find(u"TFrmSchedule"_s), schedule);
+    QVERIFY(!schedule->subWindow()->isMinimized());
+    QCOMPARE(window.mdiArea()->activeSubWindow(), schedule->subWindow());
+    QCOMPARE(window.children().windows().first(), schedule);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestMainWindow::childActionsWithoutWindowAreDisabled()
+{
+    AppFixture app({u"TFrmQuickNote"_s});
+    QVERIFY(app.window->action(u"QuickNoteEvent"_s)->isEnabled());
+    for (const QString& name : {u"ScheduleEvent"_s, u"LauncherEvent"_s, u"ContactManagerEvent"_s, u"DiaryEvent"_s,
+                                u"EmailClientEvent"_s, u"QuickDialEvent"_s})
+        QVERIFY2(!app.window->action(name)->isEnabled(), qPrintable(name));
+}
+
+void TestMainWindow::openChildWindowsComeBackInTheirState()
+{
+    AppFixture app({u"TFrmSchedule"_s, u"TFrmLauncher"_s, u"TFrmQuickNote"_s});
+    app.services->store.write(Settings::ConfirmTerminate, false);
+    app.restart();
+    TFrmMDIMain* window = app.window.get();
+    window->runAction(u"QuickNoteEvent"_s);
+    window->runAction(u"LauncherEvent"_s);
+    window->runAction(u"ScheduleEvent"_s);
+    window->children().find(u"TFrmLauncher"_s)->subWindow()->setGeometry(30, 40, 300, 200);
+    window->children().find(u"TFrmSchedule"_s)->subWindow()->showMinimized();
+    window->runAction(u"LauncherEvent"_s); // topmost
+    window->children().find(u"TFrmQuickNote"_s)->closeForExit();
+    window->ExitEventExecute();
+
+    LayoutIni written(app.home.folders().layoutIniPath());
+    QCOMPARE(written.intValue(u"MDI Children"_s, u"Count"_s, 0), 2);
+    QCOMPARE(written.value(u"MDI Children"_s, u"Item0"_s), u"TFrmLauncher"_s);
+    QCOMPARE(written.value(u"MDI Children"_s, u"Item1"_s), u"TFrmSchedule"_s);
+
+    app.restart();
+    window = app.window.get();
+    const QList<ChildWindow*> open = window->children().windows();
+    QCOMPARE(open.size(), 2);
+    QCOMPARE(open[0]->className(), u"TFrmLauncher"_s);
+    QCOMPARE(open[0]->subWindow()->geometry(), QRect(30, 40, 300, 200));
+    QVERIFY(!open[0]->subWindow()->isMinimized());
+    QCOMPARE(open[1]->className(), u"TFrmSchedule"_s);
+    QVERIFY(open[1]->subWindow()->isMinimized());
+    QVERIFY(!window->children().find(u"TFrmQuickNote"_s));
+}
+
+void TestMainWindow::toolbarVisibilityPersists()
+{
+    AppFixture app;
+    app.services->store.write(Settings::ConfirmTerminate, false);
+    app.restart();
+    QAction* toggle = app.window->action(u"VToolsToolbar"_s);
+    QVERIFY(toggle->isChecked());
+    toggle->trigger();
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(app.window->toolbar(u"ToolsToolbar"_s)->isHidden());
+    app.window->action(u"VStatusBar"_s)->trigger();
+    QVERIFY(app.window->statusBar()->isHidden());
+    app.window->ExitEventExecute();
+    QVERIFY(!app.services->store.read(Settings::ToolbarDockState).isEmpty());
+
+    app.restart();
+    QVERIFY(app.window->toolbar(u"ToolsToolbar"_s)->isHidden());
+    QVERIFY(!app.window->action(u"VToolsToolbar"_s)->isChecked());
+    QVERIFY(!app.window->toolbar(u"MainToolbar"_s)->isHidden());
+    QVERIFY(app.window->statusBar()->isHidden());
+    QVERIFY(!app.window->action(u"VStatusBar"_s)->isChecked());
+}
+
+void TestMainWindow::startupChoice_data()
+{
+    QTest::addColumn<bool>("firstRun");
+    QTest::addColumn<bool>("tips");
+    QTest::addColumn<bool>("minimized");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("first run never minimizes") << true << true << true << true;
+    QTest::newRow("tips then minimize") << false << true << true << false;
+    QTest::newRow("tips then shown") << false << true << false << true;
+    QTest::newRow("minimize") << false << false << true << false;
+    QTest::newRow("shown") << false << false << false << true;
+}
+
+void TestMainWindow::startupChoice()
+{
+    QFETCH(bool, firstRun);
+    QFETCH(bool, tips);
+    QFETCH(bool, minimized);
+    QFETCH(bool, shown);
+    AppFixture app;
+    SettingsStore& store = app.services->store;
+    store.write(Settings::FirstRun, firstRun);
+    store.write(Settings::ShowTipsAtStartup, tips);
+    store.write(Settings::StartMinimized, minimized);
+    app.restart();
+    app.window->start();
+    QTRY_COMPARE(app.window->isVisible() && !app.window->isMinimized(), shown);
+    QCOMPARE(app.window->isShown(), shown);
+    QCOMPARE(store.read(Settings::FirstRun), tips ? false : firstRun);
+    QCOMPARE(store.read(Settings::FloatLeftX), u"0"_s);
+    QCOMPARE(store.read(Settings::FloatRight), u"0"_s);
+}
+
+void TestMainWindow::statusPanels()
+{
+    AppFixture app;
+    TFrmMDIMain& window = *app.window;
+    window.start();
+    QTRY_VERIFY(window.isShown());
+    MainStatusBar& status = window.statusPanels();
+    QCOMPARE(status.panelText(0), u"Ready."_s);
+    QCOMPARE(status.panelText(1), u"Status: Offline"_s);
+    window.InternetDetectConnect();
+    QCOMPARE(status.panelText(1), u"Status: Online"_s);
+
+    app.clock.set(QDateTime(QDate(2001, 10, 30), QTime(14, 5, 9)));
+    window.ClockTimerTimer();
+    QCOMPARE(status.panelText(2), u"Date : 10.30.2001  Time : 14:05:09"_s);
+
+    // A hint goes to panel 0 and is replaced by "Ready." on the next reset tick.
+    QStatusTipEvent tip(u"Launcher"_s);
+    QApplication::sendEvent(&window, &tip);
+    QCOMPARE(status.panelText(0), u"Launcher"_s);
+    window.StatusResetTimerTimer();
+    QCOMPARE(status.panelText(0), u"Ready."_s);
+}
+
+void TestMainWindow::birthdayTimer()
+{
+    AppFixture app({u"TFrmBirthDayReminder"_s});
+    SettingsStore& store = app.services->store;
+    TFrmMDIMain& window = *app.window;
+    const QDate today = app.clock.today();
+
+    window.BirthdayTimerTimer();
+    QCOMPARE(store.read(Settings::LastBirthdayCheck), today.addDays(-1));
+    QVERIFY(!window.children().find(u"TFrmBirthDayReminder"_s));
+
+    window.BirthdayTimerTimer();
+    QVERIFY(window.children().find(u"TFrmBirthDayReminder"_s));
+    window.children().find(u"TFrmBirthDayReminder"_s)->closeForExit();
+    QTRY_VERIFY(!window.children().find(u"TFrmBirthDayReminder"_s));
+
+    store.write(Settings::LastBirthdayCheck, today);
+    window.BirthdayTimerTimer();
+    QVERIFY(!window.children().find(u"TFrmBirthDayReminder"_s));
+
+    // "Remind Birthdays" off (read at start): the timer does nothing.
+    store.write(Settings::RemindBirthdays, false);
+    store.remove(Settings::LastBirthdayCheck);
+    app.restart();
+    app.window->BirthdayTimerTimer();
+    QVERIFY(!app.services->store.exists(Settings::LastBirthdayCheck));
+}
+
+void TestMainWindow::textFilesInHelpMenus()
+{
+    AppFixture app;
+    QCOMPARE(app.window->findChild<QMenu*>(u"HelpMenu"_s)->actions().last()->isVisible(), false);
+    for (const QString& name : {u"Readme.txt"_s, u"License.txt"_s}) {
+        QFile file(app.home.folders().exeDir() + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QDir(app.home.folders().exeDir()).mkdir(u"folder.txt"_s);
+    app.restart();
+    for (const QString& menuName : {u"HelpMenu"_s, u"TrayHelpMenu"_s}) {
+        const QMenu* menu = app.window->findChild<QMenu*>(menuName);
+        QList<QAction*> items;
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == u"TextFileItem"_s)
+                items.append(action);
+        }
+        QCOMPARE(items.size(), 2);
+        QStringList captions{items[0]->text(), items[1]->text()};
+        captions.sort();
+        QCOMPARE(captions, (QStringList{u"License.txt"_s, u"Readme.txt"_s}));
+        QCOMPARE(items[0]->statusTip(), u"View "_s + items[0]->text());
+        QVERIFY(menu->actions().at(menu->actions().indexOf(items[0]) - 1)->isVisible());
+    }
+    QAction* first = app.window->findChild<QMenu*>(u"HelpMenu"_s)->actions().last();
+    first->trigger();
+    QCOMPARE(app.shell.files, QStringList{app.home.folders().exeDir() + first->text()});
+    QCOMPARE(app.shell.workingDirs, QStringList{app.home.folders().exeDir()});
+}
+
+void TestMainWindow::webPagesUseConfiguredHost()
+{
+    AppFixture app;
+    app.window->action(u"HomePageEvent"_s)->trigger();
+    app.services->store.write(Settings::WebHost, u"127.0.0.1:8080"_s);
+    app.window->action(u"FAQEvent"_s)->trigger();
+    QCOMPARE(app.shell.urls,
+             (QList<QUrl>{QUrl(u"http://www.quillory.example/quillory/"_s),
+                          QUrl(u"http://127.0.0.1:8080/quillory/faq/"_s)}));
+}
+
+void TestMainWindow::menusInOrder()
+{
+    AppFixture app;
+    const QMenu* stuff = app.window->findChild<QMenu*>(u"StuffMenu"_s);
+    QCOMPARE(menuTexts(stuff),
+             (QStringList{u"&Schedule"_s, u"&Launcher"_s, u"-"_s, u"&Contact Manager"_s, u"-"_s, u"&Diary"_s, u"-"_s,
+                          u"&Preferences..."_s, u"-"_s, u"&Minimize to Tray"_s, u"E&xit Quillory"_s, u"-"_s,
+                          u"Shut Down &Windows"_s}));
+    const QMenu* tray = app.window->trayIcon().menu();
+    QCOMPARE(menuTexts(tray),
+             (QStringList{u"&Help"_s, u"-"_s, u"Shut Down &Windows"_s, u"-"_s, u"&Tools"_s, u"Stu&ff"_s,
+                          u"&Shortcuts"_s, u"-"_s, u"E&xit Quillory"_s, u"-"_s, u"Show/Hide &Quillory"_s}));
+    QCOMPARE(menuTexts(app.window->findChild<QMenu*>(u"TrayToolsMenu"_s)),
+             (QStringList{u"&E-mail Client"_s, u"-"_s, u"&Quick Dial"_s, u"Quick &Note"_s, u"-"_s,
+                          u"&Backup Wizard"_s}));
+    QCOMPARE(app.window->windowTitle(), u"Quillory v1.0"_s);
+    QCOMPARE(app.window->trayIcon().hint(), u"Quillory"_s);
+}
+
+void TestMainWindow::trayMenuMargin()
+{
+    TrayMenu menu;
+    menu.addAction(u"&Help"_s);
+    menu.addAction(u"Show/Hide &Quillory"_s);
+    menu.addAction(u"E&xit Quillory"_s);
+    menu.ensurePolished();
+    menu.resize(menu.sizeHint());
+    const QImage image = menu.grab().toImage();
+    QVERIFY(image.height() > 20);
+    // Blue at the top of the margin, dark blue at the bottom, the menu's own colours beyond it.
+    const QColor top = image.pixelColor(TrayMenu::MarginWidth - 2, 1);
+    const QColor bottom = image.pixelColor(TrayMenu::MarginWidth - 2, image.height() - 1);
+    QCOMPARE(top.red(), 0);
+    QVERIFY(top.blue() > 240);
+    QVERIFY(bottom.blue() < 90 && bottom.blue() > 50);
+    QVERIFY(image.pixelColor(TrayMenu::MarginWidth + 4, image.height() / 2).blue() > 150
+            || image.pixelColor(TrayMenu::MarginWidth + 4, image.height() / 2).red() > 150);
+    // The text is white and inside the margin.
+    bool white = false;
+    for (int y = 0; y < image.height() && !white; ++y) {
+        for (int x = 0; x < TrayMenu::MarginWidth; ++x)
+            white = white || image.pixelColor(x, y).lightness() > 200;
+    }
+    QVERIFY(white);
+    QVERIFY(menu.actionGeometry(menu.actions().first()).left() >= TrayMenu::MarginWidth);
+}
+
+void TestMainWindow::helpTopicOfChildOnF1()
+{
+    AppFixture app({u"TFrmSchedule"_s});
+    TFrmMDIMain& window = *app.window;
+    window.start();
+    QTRY_VERIFY(window.isShown());
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.runAction(u"ScheduleEvent"_s);
+    ChildWindow* child = window.children().find(u"TFrmSchedule"_s);
+    child->centralWidget()->setFocusPolicy(Qt::StrongFocus);
+    child->centralWidget()->setFocus();
+    QTRY_VERIFY(child->centralWidget()->hasFocus());
+    QTest::keyClick(child->centralWidget(), Qt::Key_F1);
+    QTRY_VERIFY(window.helpViewer() && window.helpViewer()->isVisible());
+    // Topic 6 has no page in this build: the contents stay.
+    QCOMPARE(window.helpViewer()->currentPage(), HelpViewer::contentsPage());
+
+    window.showHelp(15);
+    QCOMPARE(window.helpViewer()->currentPage(), HelpViewer::topicPage(15));
+    QVERIFY(window.helpViewer()->findChild<QTextBrowser*>()->toPlainText().contains(u"Minimize to Tray"_s));
+    window.action(u"HelpContentsEvent"_s)->trigger();
+    QCOMPARE(window.helpViewer()->currentPage(), HelpViewer::contentsPage());
+    QVERIFY(!HelpViewer::topicPage(1).isEmpty());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

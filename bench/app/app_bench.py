@@ -4,8 +4,8 @@
 start-up: median wall time from process start to the main window shown ("shown" on the
           diagnostic log), and the median peak memory (VmHWM) one second later, each as a
           ratio to the minimal program that shows one QMainWindow; a fresh store every run.
-idle:     CPU time and wake-ups (context switches of all threads) over 60 s with the
-          program sitting in the tray.
+idle:     CPU time and wake-ups (voluntary context switches of all threads) over 60 s with
+          the program sitting in the tray (offscreen there is no tray: minimized instead).
 
     bench/app/app_bench.py --build build [--runs 11] [--idle-seconds 60]
 """
@@ -67,12 +67,14 @@ def cpu_seconds(pid):
 
 
 def context_switches(pid):
+    """Voluntary context switches of all threads: each is the process going to sleep, so
+    their rate is the rate of wake-ups. (Involuntary ones are preemption by other work.)"""
     total = 0
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{task}/status") as status:
                 for line in status:
-                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                    if line.startswith("voluntary_ctxt_switches"):
                         total += int(line.split()[1])
         except FileNotFoundError:
             pass
@@ -118,7 +120,8 @@ def idle(quillory, seconds):
         write_tray_settings(quillory, home, env)
         process = start(quillory, env)
         wait_for(process, "quillory.window: in tray")
-        time.sleep(3)
+        # Past the start and the first birthday tick (10 s), which writes its first date.
+        time.sleep(12)
         cpu0, switches0, t0 = cpu_seconds(process.pid), context_switches(process.pid), time.monotonic()
         time.sleep(seconds)
         cpu1, switches1, t1 = cpu_seconds(process.pid), context_switches(process.pid), time.monotonic()

@@ -3,8 +3,7 @@
 #include "platform/settings_names.h"
 
 namespace {
-QString readOr(const SettingsStore& store, const StringValue& value, const QString& fallback)
-{
+QString readOr(const SettingsStore& store, const StringValue& value, const QString& fallback) {
     const QString text = store.read(value).trimmed();
     return text.isEmpty() ? fallback : text;
 }
@@ -18,16 +17,12 @@ AppServices::AppServices(const AppFolders& appFolders, Dialogs& appDialogs, Shel
     , dialogs(appDialogs)
     , shell(appShell)
     , clock(appClock)
-    , errors(appDialogs, appClock, appFolders, supportAddress(), std::move(terminate))
-{
-}
+    , errors(appDialogs, appClock, appFolders, supportAddress(), std::move(terminate)) {}
 
-QString AppServices::supportAddress() const
-{
+QString AppServices::supportAddress() const {
     return readOr(store, Settings::SupportAddress, Settings::DefaultSupportAddress);
 }
 
-QString AppServices::webHost() const
-{
+QString AppServices::webHost() const {
     return readOr(store, Settings::WebHost, Settings::DefaultWebHost);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "error_handler.h"
-
 #include "platform/app_folders.h"
 #include "platform/configuration.h"
 #include "platform/layout_ini.h"

@@ -21,18 +21,14 @@ ErrorHandler::ErrorHandler(Dialogs& dialogs, const Clock& clock, const AppFolder
     , m_clock(clock)
     , m_logPath(folders.errorLogPath())
     , m_supportAddress(std::move(supportAddress))
-    , m_terminate(std::move(terminate))
-{
-}
+    , m_terminate(std::move(terminate)) {}
 
-QString ErrorHandler::logLine(const QString& message) const
-{
+QString ErrorHandler::logLine(const QString& message) const {
     const QDateTime now = m_clock.now();
     return DateText::date(now.date()) + u" - "_s + DateText::time(now.time()) + u": "_s + message;
 }
 
-bool ErrorHandler::appendToLog(const QString& message) const
-{
+bool ErrorHandler::appendToLog(const QString& message) const {
     QFile log(m_logPath);
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return false;
@@ -40,8 +36,7 @@ bool ErrorHandler::appendToLog(const QString& message) const
     return log.write(line) == line.size() && log.flush();
 }
 
-void ErrorHandler::handle(const QString& message)
-{
+void ErrorHandler::handle(const QString& message) {
     if (message == corruptArchive) {
         m_dialogs.beep();
         m_dialogs.warn(nullptr, title, u"Invalid or corrupted file. Try to choose another."_s);
@@ -65,9 +60,9 @@ void ErrorHandler::handle(const QString& message)
         ~Reset() { flag = false; }
     } reset{m_asking};
     m_dialogs.warn(nullptr, title,
-                   u"An application error was occured. You can see the details on 'ErrorLog.txt'\n"_s
-                       + u"Please send the file 'ErrorLog.txt' to "_s + m_supportAddress
-                       + u" for the bug to be fixed."_s);
+                   u"An application error was occured. You can see the details on 'ErrorLog.txt'\n"_s +
+                       u"Please send the file 'ErrorLog.txt' to "_s + m_supportAddress +
+                       u" for the bug to be fixed."_s);
     if (m_dialogs.askYesNo(nullptr, title, u"Terminate Quillory?"_s))
         m_terminate();
 }

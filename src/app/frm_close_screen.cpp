@@ -14,14 +14,15 @@
 
 TFrmCloseScreen::TFrmCloseScreen(SettingsStore& store, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint)
-    , m_store(store)
-{
+    , m_store(store) {
     setObjectName(QStringLiteral("TFrmCloseScreen"));
     setWindowTitle(QStringLiteral("Exit - Quillory"));
     HelpViewer::setHelpTopic(this, HelpTopic);
 
-    auto* first = new QLabel(QStringLiteral("After exit, you won't be able to be notified by any event of Quillory."));
-    auto* second = new QLabel(QStringLiteral("It is recommended to minimize to tray. Are you still want to exit ?"));
+    auto* first =
+        new QLabel(QStringLiteral("After exit, you won't be able to be notified by any event of Quillory."));
+    auto* second =
+        new QLabel(QStringLiteral("It is recommended to minimize to tray. Are you still want to exit ?"));
     m_dontAskBox = new QCheckBox(QStringLiteral("Don't ask for this again"));
     m_dontAskBox->setObjectName(QStringLiteral("DontAskCheckBox"));
 
@@ -58,14 +59,12 @@ TFrmCloseScreen::TFrmCloseScreen(SettingsStore& store, QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TFrmCloseScreen::finishWith(Answer answer)
-{
+void TFrmCloseScreen::finishWith(Answer answer) {
     m_answer = answer;
     accept();
 }
 
-void TFrmCloseScreen::keyPressEvent(QKeyEvent* event)
-{
+void TFrmCloseScreen::keyPressEvent(QKeyEvent* event) {
     // Esc is the Cancel button; the dialog's own close box also leaves Cancel as the answer.
     if (event->key() == Qt::Key_Escape) {
         finishWith(CancelAnswer);

@@ -3,14 +3,13 @@
 #include "app_services.h"
 #include "frm_close_screen.h"
 #include "main_status_bar.h"
-#include "program_icon.h"
-#include "startup_dialogs.h"
-#include "tray_icon.h"
-
 #include "platform/clock.h"
 #include "platform/date_text.h"
 #include "platform/help_viewer.h"
 #include "platform/settings_names.h"
+#include "program_icon.h"
+#include "startup_dialogs.h"
+#include "tray_icon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,12 +36,11 @@ TFrmMDIMain::TFrmMDIMain(AppServices& services, const ChildWindowRegistry& regis
     , m_services(services)
     , m_registry(registry)
     , m_startup(startup)
-    , m_context{services.store, services.layout, services.config, services.clock, services.dialogs,
-                services.shell, services.sounds, services.folders,   *this,           services.tick}
+    , m_context{services.store, services.layout, services.config,  services.clock, services.dialogs,
+                services.shell, services.sounds, services.folders, *this,          services.tick}
     , m_actions(this)
     , m_mdiArea(new QMdiArea(this))
-    , m_children(*m_mdiArea, registry, m_context)
-{
+    , m_children(*m_mdiArea, registry, m_context) {
     // The class name a second copy of the program looks for.
     setObjectName(u"TFrmMDIMain"_s);
     HelpViewer::setHelpTopic(this, HelpTopic);
@@ -72,16 +70,19 @@ TFrmMDIMain::TFrmMDIMain(AppServices& services, const ChildWindowRegistry& regis
         switchHintsOff();
 
     restoreToolbarPositions();
-    if (!m_services.store.exists(Settings::FloatLeftX))
-        m_services.store.write(Settings::FloatLeftX, u"0"_s);
-    if (!m_services.store.exists(Settings::FloatRight))
-        m_services.store.write(Settings::FloatRight, u"0"_s);
+    SettingsStore& store = m_services.store;
+    store.transaction([&store] {
+        if (!store.exists(Settings::FloatLeftX))
+            store.write(Settings::FloatLeftX, u"0"_s);
+        if (!store.exists(Settings::FloatRight))
+            store.write(Settings::FloatRight, u"0"_s);
+    });
 
     buildTextFileItems();
 
     connect(&m_services.tick, &SecondTick::ticked, this, &TFrmMDIMain::ClockTimerTimer);
-    m_status->setPanelText(2, u"Date : "_s + DateText::date(m_services.clock.today()) + u"  Time : "_s
-                                  + DateText::time(m_services.clock.now().time()));
+    m_status->setPanelText(2, u"Date : "_s + DateText::date(m_services.clock.today()) + u"  Time : "_s +
+                                  DateText::time(m_services.clock.now().time()));
     m_services.tick.start();
 
     m_statusResetTimer.setObjectName(u"StatusResetTimer"_s);
@@ -102,8 +103,7 @@ TFrmMDIMain::TFrmMDIMain(AppServices& services, const ChildWindowRegistry& regis
 
 TFrmMDIMain::~TFrmMDIMain() = default;
 
-void TFrmMDIMain::start()
-{
+void TFrmMDIMain::start() {
     SettingsStore& store = m_services.store;
     if (store.read(Settings::FloatLeftX) == u"1"_s && m_startup) {
         runModal([this] {
@@ -121,8 +121,7 @@ void TFrmMDIMain::start()
         markShown();
 }
 
-void TFrmMDIMain::tipsTimerTimer()
-{
+void TFrmMDIMain::tipsTimerTimer() {
     if (m_startup)
         runModal([this] { m_startup->showTips(this); });
     SettingsStore& store = m_services.store;
@@ -136,18 +135,15 @@ void TFrmMDIMain::tipsTimerTimer()
     }
 }
 
-void TFrmMDIMain::minimizeTimerTimer()
-{
+void TFrmMDIMain::minimizeTimerTimer() {
     minimizeToTray();
 }
 
-void TFrmMDIMain::markShown()
-{
+void TFrmMDIMain::markShown() {
     restoreFromTray();
 }
 
-void TFrmMDIMain::minimizeToTray()
-{
+void TFrmMDIMain::minimizeToTray() {
     m_shown = false;
     m_tray->setActive(true);
     if (TrayIcon::canHideInTray()) {
@@ -159,8 +155,7 @@ void TFrmMDIMain::minimizeToTray()
     qCInfo(lcWindow, "in tray");
 }
 
-void TFrmMDIMain::restoreFromTray()
-{
+void TFrmMDIMain::restoreFromTray() {
     m_shown = true;
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -170,47 +165,42 @@ void TFrmMDIMain::restoreFromTray()
     qCInfo(lcWindow, "shown");
 }
 
-void TFrmMDIMain::showHide()
-{
+void TFrmMDIMain::showHide() {
     if (m_shown)
         minimizeToTray();
     else
         restoreFromTray();
 }
 
-void TFrmMDIMain::showRequested()
-{
-    if (!m_shown && m_tray->isActive())
+void TFrmMDIMain::showRequested() {
+    if (!m_shown && m_tray->isActive()) {
         restoreFromTray();
-    else {
+    } else {
         raise();
         activateWindow();
+        qCInfo(lcWindow, "brought forward");
     }
 }
 
-void TFrmMDIMain::ExitEventExecute()
-{
+void TFrmMDIMain::ExitEventExecute() {
     m_tray->setActive(false);
     m_terminating = true;
     close();
 }
 
-void TFrmMDIMain::terminate()
-{
+void TFrmMDIMain::terminate() {
     m_terminating = true;
     m_confirmTerminate = false;
     close();
 }
 
-int TFrmMDIMain::runExitDialog()
-{
+int TFrmMDIMain::runExitDialog() {
     TFrmCloseScreen dialog(m_services.store);
     dialog.exec();
     return dialog.answer();
 }
 
-void TFrmMDIMain::closeEvent(QCloseEvent* event)
-{
+void TFrmMDIMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     if (!m_children.queryClose())
         return;
@@ -238,8 +228,7 @@ void TFrmMDIMain::closeEvent(QCloseEvent* event)
     emit ended();
 }
 
-void TFrmMDIMain::changeEvent(QEvent* event)
-{
+void TFrmMDIMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange)
         return;
@@ -252,8 +241,7 @@ void TFrmMDIMain::changeEvent(QEvent* event)
     }
 }
 
-bool TFrmMDIMain::event(QEvent* event)
-{
+bool TFrmMDIMain::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
         const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
         if (!tip.isEmpty())
@@ -263,24 +251,21 @@ bool TFrmMDIMain::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
-void TFrmMDIMain::ClockTimerTimer()
-{
+void TFrmMDIMain::ClockTimerTimer() {
     // Nobody sees the clock while the program sits in the tray (or minimized without one).
     if (!isVisible() || isMinimized())
         return;
     const QDateTime now = m_services.clock.now();
-    m_status->setPanelText(2, u"Date : "_s + DateText::date(now.date()) + u"  Time : "_s
-                                  + DateText::time(now.time()));
+    m_status->setPanelText(2, u"Date : "_s + DateText::date(now.date()) + u"  Time : "_s +
+                                  DateText::time(now.time()));
 }
 
-void TFrmMDIMain::StatusResetTimerTimer()
-{
+void TFrmMDIMain::StatusResetTimerTimer() {
     if (m_status->panelText(0) != readyText)
         m_status->setPanelText(0, readyText);
 }
 
-void TFrmMDIMain::BirthdayTimerTimer()
-{
+void TFrmMDIMain::BirthdayTimerTimer() {
     if (!m_services.config.remindBirthdays)
         return;
     SettingsStore& store = m_services.store;
@@ -293,17 +278,14 @@ void TFrmMDIMain::BirthdayTimerTimer()
         m_children.open(birthdayWindowClass);
 }
 
-void TFrmMDIMain::InternetDetectConnect()
-{
+void TFrmMDIMain::InternetDetectConnect() {
     m_status->setPanelText(1, u"Status: Online"_s);
 }
 
-void TFrmMDIMain::InternetDetectDisconnect()
-{
+void TFrmMDIMain::InternetDetectDisconnect() {
     m_status->setPanelText(1, u"Status: Offline"_s);
 }
 
-void TFrmMDIMain::reportError(const QString& message)
-{
+void TFrmMDIMain::reportError(const QString& message) {
     m_services.errors.handle(message);
 }

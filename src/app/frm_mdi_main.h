@@ -1,7 +1,6 @@
 #pragma once
 
 #include "main_actions.h"
-
 #include "platform/app_context.h"
 #include "platform/child_window_host.h"
 #include "platform/child_window_registry.h"

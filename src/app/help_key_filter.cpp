@@ -8,12 +8,9 @@
 HelpKeyFilter::HelpKeyFilter(QWidget* mainWindow, std::function<void(int)> showTopic, QObject* parent)
     : QObject(parent)
     , m_mainWindow(mainWindow)
-    , m_showTopic(std::move(showTopic))
-{
-}
+    , m_showTopic(std::move(showTopic)) {}
 
-bool HelpKeyFilter::eventFilter(QObject* watched, QEvent* event)
-{
+bool HelpKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
         return false;

@@ -2,22 +2,20 @@
 #include "child_window_classes.h"
 #include "frm_mdi_main.h"
 #include "hint_style.h"
-#include "quillory_application.h"
-#include "termination_signal.h"
-
 #include "platform/app_error.h"
 #include "platform/child_window_registry.h"
 #include "platform/clock.h"
 #include "platform/shell.h"
 #include "platform/single_instance.h"
 #include "platform/widget_dialogs.h"
+#include "quillory_application.h"
+#include "termination_signal.h"
 
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QuilloryApplication app(argc, argv);
     QApplication::setApplicationName(u"Quillory"_s);
     QApplication::setDesktopFileName(u"quillory"_s);
@@ -61,7 +59,8 @@ int main(int argc, char* argv[])
     TerminationSignal termination;
     try {
         window = std::make_unique<TFrmMDIMain>(*services, registry, nullptr);
-        QObject::connect(&instance, &SingleInstance::showRequested, window.get(), &TFrmMDIMain::showRequested);
+        QObject::connect(&instance, &SingleInstance::showRequested, window.get(),
+                         &TFrmMDIMain::showRequested);
         QObject::connect(window.get(), &TFrmMDIMain::ended, &app, &QCoreApplication::quit);
         QObject::connect(&termination, &TerminationSignal::received, window.get(), &TFrmMDIMain::terminate);
         window->start();

@@ -19,8 +19,7 @@ struct ChildCommand {
     QString windowClass;
 };
 
-const QList<ChildCommand>& childCommands()
-{
+const QList<ChildCommand>& childCommands() {
     static const QList<ChildCommand> commands{
         {u"ScheduleEvent"_s, u"TFrmSchedule"_s},
         {u"LauncherEvent"_s, u"TFrmLauncher"_s},
@@ -33,8 +32,7 @@ const QList<ChildCommand>& childCommands()
     return commands;
 }
 
-QList<ActionSpec> actionSpecs()
-{
+QList<ActionSpec> actionSpecs() {
     const QKeySequence none;
     return {
         {u"ScheduleEvent"_s, u"&Schedule"_s, u"Schedule"_s, QKeySequence(Qt::Key_F2)},
@@ -63,7 +61,8 @@ QList<ActionSpec> actionSpecs()
         {u"MinimizeAllEvent"_s, u"&Minimize All"_s, u"Minimize All"_s, none},
         {u"CheckMailboxEvent"_s, u"&Check Mailbox"_s, u"Check Mailbox"_s,
          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)},
-        {u"SendMailEvent"_s, u"&Send E-Mail"_s, u"Send E-mail"_s, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)},
+        {u"SendMailEvent"_s, u"&Send E-Mail"_s, u"Send E-mail"_s,
+         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)},
         {u"AddShortcutEvent"_s, u"&Add..."_s, u"Add Shortcut..."_s, none},
         {u"RemoveShortcutEvent"_s, u"&Remove..."_s, u"Remove Shortcut..."_s, none},
         {u"HelpContentsEvent"_s, u"&Contents"_s, u"Help Contents"_s, QKeySequence(Qt::Key_F1)},
@@ -77,8 +76,7 @@ QList<ActionSpec> actionSpecs()
 }
 } // namespace
 
-MainActions::MainActions(QObject* owner)
-{
+MainActions::MainActions(QObject* owner) {
     for (const ActionSpec& spec : actionSpecs()) {
         auto* action = new QAction(spec.caption, owner);
         action->setObjectName(spec.name);
@@ -95,13 +93,11 @@ MainActions::MainActions(QObject* owner)
     }
 }
 
-QAction* MainActions::get(const QString& name) const
-{
+QAction* MainActions::get(const QString& name) const {
     return m_byName.value(name);
 }
 
-QString MainActions::childClassOf(const QString& actionName)
-{
+QString MainActions::childClassOf(const QString& actionName) {
     for (const ChildCommand& command : childCommands()) {
         if (command.action == actionName)
             return command.windowClass;
@@ -109,8 +105,7 @@ QString MainActions::childClassOf(const QString& actionName)
     return {};
 }
 
-QStringList MainActions::childActionNames()
-{
+QStringList MainActions::childActionNames() {
     QStringList names;
     for (const ChildCommand& command : childCommands())
         names.append(command.action);

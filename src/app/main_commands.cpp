@@ -1,17 +1,15 @@
 // What the main window's commands do.
-#include "frm_mdi_main.h"
-
 #include "app_services.h"
+#include "frm_mdi_main.h"
 #include "help_key_filter.h"
 #include "main_status_bar.h"
-#include "session_shutdown.h"
-#include "startup_dialogs.h"
-#include "tray_icon.h"
-
 #include "platform/child_window.h"
 #include "platform/dialogs.h"
 #include "platform/help_viewer.h"
 #include "platform/shell.h"
+#include "session_shutdown.h"
+#include "startup_dialogs.h"
+#include "tray_icon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,8 +25,7 @@ using namespace Qt::StringLiterals;
 namespace {
 // Places the visible, not minimized child windows one under the other (horizontal) or side
 // by side (vertical), each taking an equal share of the client area.
-void tile(QMdiArea* area, Qt::Orientation orientation)
-{
+void tile(QMdiArea* area, Qt::Orientation orientation) {
     QList<QMdiSubWindow*> frames;
     for (QMdiSubWindow* frame : area->subWindowList()) {
         if (frame->isVisible() && !frame->isMinimized())
@@ -53,8 +50,7 @@ void tile(QMdiArea* area, Qt::Orientation orientation)
 }
 } // namespace
 
-void TFrmMDIMain::connectActions()
-{
+void TFrmMDIMain::connectActions() {
     for (const QString& name : MainActions::childActionNames()) {
         QAction* command = m_actions.get(name);
         command->setEnabled(m_registry.isAvailable(MainActions::childClassOf(name)));
@@ -83,9 +79,12 @@ void TFrmMDIMain::connectActions()
     on(u"HomePageEvent"_s, [this] { openWebPage(u"/quillory/"_s); });
 
     const QList<std::pair<QString, QWidget*>> bars{
-        {u"VMainToolbar"_s, toolbar(u"MainToolbar"_s)},       {u"VToolsToolbar"_s, toolbar(u"ToolsToolbar"_s)},
-        {u"VShortcutsToolbar"_s, toolbar(u"ShortcutsToolbar"_s)}, {u"VWindowToolbar"_s, toolbar(u"WindowToolbar"_s)},
-        {u"VHelpToolbar"_s, toolbar(u"HelpToolbar"_s)},       {u"VStatusBar"_s, m_status},
+        {u"VMainToolbar"_s, toolbar(u"MainToolbar"_s)},
+        {u"VToolsToolbar"_s, toolbar(u"ToolsToolbar"_s)},
+        {u"VShortcutsToolbar"_s, toolbar(u"ShortcutsToolbar"_s)},
+        {u"VWindowToolbar"_s, toolbar(u"WindowToolbar"_s)},
+        {u"VHelpToolbar"_s, toolbar(u"HelpToolbar"_s)},
+        {u"VStatusBar"_s, m_status},
     };
     for (const auto& [name, bar] : bars) {
         QAction* toggle = m_actions.get(name);
@@ -106,29 +105,26 @@ void TFrmMDIMain::connectActions()
           u"AddShortcutEvent"_s, u"RemoveShortcutEvent"_s, u"UpdateEvent"_s, u"AboutEvent"_s})
         m_actions.get(name)->setEnabled(false);
 
-    qApp->installEventFilter(new HelpKeyFilter(this, [this](int topic) { showHelp(topic); }, this));
+    qApp->installEventFilter(new HelpKeyFilter(
+        this, [this](int topic) { showHelp(topic); }, this));
 }
 
-void TFrmMDIMain::toggleBar(QAction* toggle, QWidget* bar)
-{
+void TFrmMDIMain::toggleBar(QAction* toggle, QWidget* bar) {
     // The action already flipped its check mark: that is the new visibility.
     bar->setVisible(toggle->isChecked());
 }
 
-void TFrmMDIMain::openChildFromAction(const QString& actionName)
-{
+void TFrmMDIMain::openChildFromAction(const QString& actionName) {
     restoreFromTray();
     m_children.open(MainActions::childClassOf(actionName));
 }
 
-void TFrmMDIMain::runAction(const QString& actionName)
-{
+void TFrmMDIMain::runAction(const QString& actionName) {
     if (QAction* command = m_actions.get(actionName); command && command->isEnabled())
         command->trigger();
 }
 
-void TFrmMDIMain::runModal(const std::function<void()>& dialog)
-{
+void TFrmMDIMain::runModal(const std::function<void()>& dialog) {
     // The tray icon is off while a modal dialog is open, so the program cannot be hidden or
     // exited from under it.
     m_tray->setActive(false);
@@ -139,8 +135,7 @@ void TFrmMDIMain::runModal(const std::function<void()>& dialog)
     dialog();
 }
 
-void TFrmMDIMain::showHelp(int topic)
-{
+void TFrmMDIMain::showHelp(int topic) {
     if (!m_help)
         m_help = new HelpViewer(this);
     if (topic > 0)
@@ -149,27 +144,23 @@ void TFrmMDIMain::showHelp(int topic)
         m_help->showContents();
 }
 
-void TFrmMDIMain::openWebPage(const QString& path)
-{
+void TFrmMDIMain::openWebPage(const QString& path) {
     m_services.shell.openUrl(QUrl(u"http://"_s + m_services.webHost() + path));
 }
 
-void TFrmMDIMain::openTextFile(const QString& fileName)
-{
+void TFrmMDIMain::openTextFile(const QString& fileName) {
     // What the shell makes of the file is its own business; nothing is reported.
     const QString exeDir = m_services.folders.exeDir();
     m_services.shell.openFile(exeDir + fileName, exeDir);
 }
 
-void TFrmMDIMain::requestSystemShutDown()
-{
+void TFrmMDIMain::requestSystemShutDown() {
     SessionShutdown::request(this, [this] {
         m_services.dialogs.inform(this, u"Quillory"_s, u"This desktop offers no shut-down dialog."_s);
     });
 }
 
-void TFrmMDIMain::updateWindowMenu()
-{
+void TFrmMDIMain::updateWindowMenu() {
     m_windowMenu->clear();
     for (const QString& name :
          {u"TileHorizontallyEvent"_s, u"TileVerticallyEvent"_s, u"CascadeEvent"_s, u"MinimizeAllEvent"_s})

@@ -3,8 +3,7 @@
 #include <QLabel>
 
 MainStatusBar::MainStatusBar(QWidget* parent)
-    : QStatusBar(parent)
-{
+    : QStatusBar(parent) {
     setObjectName(QStringLiteral("StatusBar"));
     for (int i = 0; i < 3; ++i) {
         m_panels[i] = new QLabel(this);
@@ -19,12 +18,10 @@ MainStatusBar::MainStatusBar(QWidget* parent)
     setSizeGripEnabled(false);
 }
 
-void MainStatusBar::setPanelText(int panel, const QString& text)
-{
+void MainStatusBar::setPanelText(int panel, const QString& text) {
     m_panels[panel]->setText(text);
 }
 
-QString MainStatusBar::panelText(int panel) const
-{
+QString MainStatusBar::panelText(int panel) const {
     return m_panels[panel]->text();
 }

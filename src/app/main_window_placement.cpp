@@ -1,10 +1,8 @@
 // What the main window keeps between runs: its position, toolbars, status bar and the child
 // windows that were open.
-#include "frm_mdi_main.h"
-
 #include "app_services.h"
+#include "frm_mdi_main.h"
 #include "main_status_bar.h"
-
 #include "platform/child_window.h"
 #include "platform/placement_storage.h"
 #include "platform/settings_names.h"
@@ -20,19 +18,17 @@ const QString countKey = u"Count"_s;
 const QString itemKey = u"Item"_s;
 
 // The bars whose visibility is kept, with the View menu item that shows their check mark.
-const QList<std::pair<QString, QString>>& keptBars()
-{
+const QList<std::pair<QString, QString>>& keptBars() {
     static const QList<std::pair<QString, QString>> bars{
-        {u"MainToolbar"_s, u"VMainToolbar"_s},       {u"ToolsToolbar"_s, u"VToolsToolbar"_s},
+        {u"MainToolbar"_s, u"VMainToolbar"_s},           {u"ToolsToolbar"_s, u"VToolsToolbar"_s},
         {u"ShortcutsToolbar"_s, u"VShortcutsToolbar"_s}, {u"WindowToolbar"_s, u"VWindowToolbar"_s},
-        {u"HelpToolbar"_s, u"VHelpToolbar"_s},       {u"StatusBar"_s, u"VStatusBar"_s},
+        {u"HelpToolbar"_s, u"VHelpToolbar"_s},           {u"StatusBar"_s, u"VStatusBar"_s},
     };
     return bars;
 }
 } // namespace
 
-PlacementStorage& TFrmMDIMain::placement()
-{
+PlacementStorage& TFrmMDIMain::placement() {
     if (!m_placement) {
         m_placement = new PlacementStorage(m_services.layout, this, objectName(),
                                            PlacementStorage::Placement::PositionOnly);
@@ -44,8 +40,7 @@ PlacementStorage& TFrmMDIMain::placement()
     return *m_placement;
 }
 
-void TFrmMDIMain::restorePlacement()
-{
+void TFrmMDIMain::restorePlacement() {
     placement().restore();
 
     LayoutIni& ini = m_services.layout;
@@ -64,8 +59,7 @@ void TFrmMDIMain::restorePlacement()
     }
 }
 
-void TFrmMDIMain::savePlacement()
-{
+void TFrmMDIMain::savePlacement() {
     placement().savePlacement();
     placement().saveControls();
 
@@ -80,13 +74,11 @@ void TFrmMDIMain::savePlacement()
     ini.save();
 }
 
-void TFrmMDIMain::saveToolbarPositions()
-{
+void TFrmMDIMain::saveToolbarPositions() {
     m_services.store.write(Settings::ToolbarDockState, QString::fromLatin1(saveState().toBase64()));
 }
 
-void TFrmMDIMain::restoreToolbarPositions()
-{
+void TFrmMDIMain::restoreToolbarPositions() {
     const QString stored = m_services.store.read(Settings::ToolbarDockState);
     if (!stored.isEmpty())
         restoreState(QByteArray::fromBase64(stored.toLatin1()));

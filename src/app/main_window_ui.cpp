@@ -1,7 +1,6 @@
 // The main window's menus, toolbars and tray menu.
-#include "frm_mdi_main.h"
-
 #include "app_services.h"
+#include "frm_mdi_main.h"
 #include "tray_menu.h"
 
 #include <QAction>
@@ -18,8 +17,7 @@ namespace {
 constexpr int HintDurationMs = 2500;
 
 // A separator is written "-" in the lists below.
-void addItems(QMenu* menu, const MainActions& actions, const QStringList& names)
-{
+void addItems(QMenu* menu, const MainActions& actions, const QStringList& names) {
     for (const QString& name : names) {
         if (name == u"-"_s)
             menu->addSeparator();
@@ -28,8 +26,7 @@ void addItems(QMenu* menu, const MainActions& actions, const QStringList& names)
     }
 }
 
-QMenu* addMenu(QWidget* parent, QMenu* into, QMenuBar* bar, const QString& title, const QString& objectName)
-{
+QMenu* addMenu(QWidget* parent, QMenu* into, QMenuBar* bar, const QString& title, const QString& objectName) {
     auto* menu = new QMenu(title, parent);
     menu->setObjectName(objectName);
     if (into)
@@ -52,8 +49,7 @@ struct ToolbarSpec {
     QStringList actions;
 };
 
-QIcon actionIcon(const QString& name)
-{
+QIcon actionIcon(const QString& name) {
     struct Choice {
         QString action;
         QString theme;
@@ -84,14 +80,13 @@ QIcon actionIcon(const QString& name)
     };
     for (const Choice& choice : choices) {
         if (choice.action == name)
-            return QIcon::fromTheme(choice.theme, QApplication::style()->standardIcon(choice.fallback));
+            return QApplication::style()->standardIcon(choice.fallback);
     }
     return {};
 }
 } // namespace
 
-QMenu* TFrmMDIMain::buildHelpMenu(QWidget* parent, const QString& objectName)
-{
+QMenu* TFrmMDIMain::buildHelpMenu(QWidget* parent, const QString& objectName) {
     auto* menu = new QMenu(u"&Help"_s, parent);
     menu->setObjectName(objectName);
     addItems(menu, m_actions,
@@ -102,21 +97,21 @@ QMenu* TFrmMDIMain::buildHelpMenu(QWidget* parent, const QString& objectName)
     return menu;
 }
 
-void TFrmMDIMain::buildMenus()
-{
+void TFrmMDIMain::buildMenus() {
     QMenuBar* bar = menuBar();
     QMenu* stuff = addMenu(this, nullptr, bar, u"&Stuff"_s, u"StuffMenu"_s);
     addItems(stuff, m_actions,
-             {u"ScheduleEvent"_s, u"LauncherEvent"_s, u"-"_s, u"ContactManagerEvent"_s, u"-"_s, u"DiaryEvent"_s,
-              u"-"_s, u"PreferencesEvent"_s, u"-"_s, u"MinimizeToTrayEvent"_s, u"ExitEvent"_s, u"-"_s,
-              u"ShutDownEvent"_s});
+             {u"ScheduleEvent"_s, u"LauncherEvent"_s, u"-"_s, u"ContactManagerEvent"_s, u"-"_s,
+              u"DiaryEvent"_s, u"-"_s, u"PreferencesEvent"_s, u"-"_s, u"MinimizeToTrayEvent"_s,
+              u"ExitEvent"_s, u"-"_s, u"ShutDownEvent"_s});
     QMenu* view = addMenu(this, nullptr, bar, u"&View"_s, u"ViewMenu"_s);
     addItems(view, m_actions,
              {u"VMainToolbar"_s, u"VToolsToolbar"_s, u"VShortcutsToolbar"_s, u"VWindowToolbar"_s,
               u"VHelpToolbar"_s, u"-"_s, u"VStatusBar"_s});
     QMenu* tools = addMenu(this, nullptr, bar, u"&Tools"_s, u"ToolsMenu"_s);
-    addItems(tools, m_actions,
-             {u"EmailClientEvent"_s, u"-"_s, u"QuickDialEvent"_s, u"QuickNoteEvent"_s, u"-"_s, u"BackupEvent"_s});
+    addItems(
+        tools, m_actions,
+        {u"EmailClientEvent"_s, u"-"_s, u"QuickDialEvent"_s, u"QuickNoteEvent"_s, u"-"_s, u"BackupEvent"_s});
     QMenu* shortcuts = addMenu(this, nullptr, bar, u"Short&cuts"_s, u"ShortcutsMenu"_s);
     addItems(shortcuts, m_actions,
              {u"AddShortcutEvent"_s, u"RemoveShortcutEvent"_s, u"-"_s, u"CheckMailboxEvent"_s,
@@ -127,8 +122,7 @@ void TFrmMDIMain::buildMenus()
     bar->addMenu(buildHelpMenu(this, u"HelpMenu"_s));
 }
 
-void TFrmMDIMain::buildToolbars()
-{
+void TFrmMDIMain::buildToolbars() {
     const QList<ToolbarSpec> specs{
         {u"MainToolbar"_s,
          u"Main"_s,
@@ -179,8 +173,7 @@ void TFrmMDIMain::buildToolbars()
     }
 }
 
-QToolBar* TFrmMDIMain::toolbar(const QString& name) const
-{
+QToolBar* TFrmMDIMain::toolbar(const QString& name) const {
     for (QToolBar* bar : m_toolbars) {
         if (bar->objectName() == name)
             return bar;
@@ -188,14 +181,14 @@ QToolBar* TFrmMDIMain::toolbar(const QString& name) const
     return nullptr;
 }
 
-void TFrmMDIMain::buildTrayMenu()
-{
+void TFrmMDIMain::buildTrayMenu() {
     m_trayMenu = new TrayMenu(this);
     m_trayMenu->addMenu(buildHelpMenu(m_trayMenu, u"TrayHelpMenu"_s));
     addItems(m_trayMenu, m_actions, {u"-"_s, u"ShutDownEvent"_s, u"-"_s});
 
     QMenu* tools = addMenu(m_trayMenu, m_trayMenu, nullptr, u"&Tools"_s, u"TrayToolsMenu"_s);
-    addItems(tools, m_actions, {u"EmailClientEvent"_s, u"-"_s, u"QuickDialEvent"_s, u"QuickNoteEvent"_s, u"-"_s});
+    addItems(tools, m_actions,
+             {u"EmailClientEvent"_s, u"-"_s, u"QuickDialEvent"_s, u"QuickNoteEvent"_s, u"-"_s});
     // The same command as "&Backup && Restore" under the caption this menu gives it.
     QAction* backup = m_actions.get(u"BackupEvent"_s);
     QAction* backupWizard = tools->addAction(u"&Backup Wizard"_s);
@@ -216,8 +209,7 @@ void TFrmMDIMain::buildTrayMenu()
     addItems(m_trayMenu, m_actions, {u"-"_s, u"ExitEvent"_s, u"-"_s, u"ShowHideEvent"_s});
 }
 
-void TFrmMDIMain::buildTextFileItems()
-{
+void TFrmMDIMain::buildTextFileItems() {
     const QString exeDir = m_services.folders.exeDir();
     const QStringList files =
         QDir(exeDir).entryList({u"*.txt"_s}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
@@ -233,7 +225,6 @@ void TFrmMDIMain::buildTextFileItems()
         separator->setVisible(!files.isEmpty());
 }
 
-void TFrmMDIMain::switchHintsOff()
-{
+void TFrmMDIMain::switchHintsOff() {
     qApp->installEventFilter(new ToolTipBlocker(this));
 }

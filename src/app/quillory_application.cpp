@@ -5,20 +5,16 @@
 #include <exception>
 
 QuilloryApplication::QuilloryApplication(int& argc, char** argv)
-    : QApplication(argc, argv)
-{
-}
+    : QApplication(argc, argv) {}
 
-void QuilloryApplication::reportError(const QString& message) const
-{
+void QuilloryApplication::reportError(const QString& message) const {
     if (m_sink)
         m_sink(message);
     else
         qCritical("%s", qUtf8Printable(message));
 }
 
-bool QuilloryApplication::notify(QObject* receiver, QEvent* event)
-{
+bool QuilloryApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const AppError& error) {

@@ -19,25 +19,29 @@ struct SessionManager {
     QVariantList arguments;
 };
 
-const QList<SessionManager>& sessionManagers()
-{
+const QList<SessionManager>& sessionManagers() {
     static const QList<SessionManager> managers{
-        {u"org.gnome.SessionManager"_s, u"/org/gnome/SessionManager"_s, u"org.gnome.SessionManager"_s,
-         u"Shutdown"_s, {}},
+        {u"org.gnome.SessionManager"_s,
+         u"/org/gnome/SessionManager"_s,
+         u"org.gnome.SessionManager"_s,
+         u"Shutdown"_s,
+         {}},
         {u"org.kde.LogoutPrompt"_s, u"/LogoutPrompt"_s, u"org.kde.LogoutPrompt"_s, u"promptShutDown"_s, {}},
         // Logout(show_dialog, allow_save): the dialog offers shutting down too.
-        {u"org.xfce.SessionManager"_s, u"/org/xfce/SessionManager"_s, u"org.xfce.Session.Manager"_s,
-         u"Logout"_s, {true, true}},
+        {u"org.xfce.SessionManager"_s,
+         u"/org/xfce/SessionManager"_s,
+         u"org.xfce.Session.Manager"_s,
+         u"Logout"_s,
+         {true, true}},
     };
     return managers;
 }
 
-void tryFrom(int index, QPointer<QObject> context, std::function<void()> noneOffered)
-{
+void tryFrom(int index, QPointer<QObject> context, std::function<void()> noneOffered) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QList<SessionManager>& managers = sessionManagers();
-    while (index < managers.size()
-           && !(bus.isConnected() && bus.interface()->isServiceRegistered(managers[index].service)))
+    while (index < managers.size() &&
+           !(bus.isConnected() && bus.interface()->isServiceRegistered(managers[index].service)))
         ++index;
     if (index >= managers.size()) {
         if (context)
@@ -59,8 +63,7 @@ void tryFrom(int index, QPointer<QObject> context, std::function<void()> noneOff
 } // namespace
 
 namespace SessionShutdown {
-void request(QObject* context, std::function<void()> noneOffered)
-{
+void request(QObject* context, std::function<void()> noneOffered) {
     tryFrom(0, context, std::move(noneOffered));
 }
 } // namespace SessionShutdown

@@ -8,8 +8,7 @@
 namespace {
 int signalPipe[2] = {-1, -1};
 
-void onSignal(int)
-{
+void onSignal(int) {
     // Only async-signal-safe work here: one byte into the pipe wakes the event loop.
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
@@ -17,8 +16,7 @@ void onSignal(int)
 } // namespace
 
 TerminationSignal::TerminationSignal(QObject* parent)
-    : QObject(parent)
-{
+    : QObject(parent) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;
     m_notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, this);
@@ -35,8 +33,7 @@ TerminationSignal::TerminationSignal(QObject* parent)
         ::sigaction(signal, &action, nullptr);
 }
 
-TerminationSignal::~TerminationSignal()
-{
+TerminationSignal::~TerminationSignal() {
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})

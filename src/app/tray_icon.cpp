@@ -6,8 +6,7 @@
 TrayIcon::TrayIcon(const QIcon& icon, QMenu* menu, QObject* parent)
     : QObject(parent)
     , m_icon(new QSystemTrayIcon(icon, this))
-    , m_menu(menu)
-{
+    , m_menu(menu) {
     m_icon->setContextMenu(menu);
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
@@ -15,23 +14,19 @@ TrayIcon::TrayIcon(const QIcon& icon, QMenu* menu, QObject* parent)
     });
 }
 
-bool TrayIcon::canHideInTray()
-{
+bool TrayIcon::canHideInTray() {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void TrayIcon::setActive(bool active)
-{
+void TrayIcon::setActive(bool active) {
     m_active = active;
     m_icon->setVisible(active);
 }
 
-void TrayIcon::setHint(const QString& hint)
-{
+void TrayIcon::setHint(const QString& hint) {
     m_icon->setToolTip(hint);
 }
 
-QString TrayIcon::hint() const
-{
+QString TrayIcon::hint() const {
     return m_icon->toolTip();
 }

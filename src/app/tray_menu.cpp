@@ -4,15 +4,13 @@
 #include <QPainter>
 
 TrayMenu::TrayMenu(QWidget* parent)
-    : QMenu(parent)
-{
+    : QMenu(parent) {
     setObjectName(QStringLiteral("TrayMenu"));
     const QMargins margins = contentsMargins();
     setContentsMargins(margins.left() + MarginWidth, margins.top(), margins.right(), margins.bottom());
 }
 
-void TrayMenu::paintEvent(QPaintEvent* event)
-{
+void TrayMenu::paintEvent(QPaintEvent* event) {
     QMenu::paintEvent(event);
 
     QPainter painter(this);

@@ -21,8 +21,8 @@ ChildWindow::ChildWindow(AppContext& context, const QString& className, int help
     setObjectName(className);
     setAttribute(Qt::WA_DeleteOnClose);
     HelpViewer::setHelpTopic(this, helpTopic);
-    m_placement = new PlacementStorage(context.layout, this, className,
-                                       PlacementStorage::Placement::PositionAndState);
+    m_placement =
+        new PlacementStorage(context.layout, this, className, PlacementStorage::Placement::PositionAndState);
 
     m_statusLabel = new QLabel(readyText, this);
     m_statusLabel->setObjectName(QStringLiteral("StatusPanel0"));
@@ -73,8 +73,8 @@ void ChildWindow::enableDeactivationPoll(const IntValue& value) {
 }
 
 void ChildWindow::pollDeactivation() {
-    if (m_deactivationValue.name.isEmpty()
-        || m_context.store.read(m_deactivationValue) != Settings::DeactivationRequested)
+    if (m_deactivationValue.name.isEmpty() ||
+        m_context.store.read(m_deactivationValue) != Settings::DeactivationRequested)
         return;
     m_deactivationTimer.stop();
     m_context.store.write(m_deactivationValue, Settings::DeactivationDone);

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "manual_clock.h"
-#include "scripted_dialogs.h"
-#include "temp_home.h"
-
 #include "app/app_services.h"
 #include "app/frm_mdi_main.h"
-
+#include "manual_clock.h"
 #include "platform/child_window.h"
 #include "platform/child_window_registry.h"
 #include "platform/shell.h"
+#include "scripted_dialogs.h"
+#include "temp_home.h"
 
 #include <QLabel>
 #include <QUrl>
@@ -18,19 +16,16 @@
 // The shell as far as the program can see it: what it was asked to open.
 class RecordingShell final : public Shell {
 public:
-    bool openFile(const QString& path, const QString& workingDir) override
-    {
+    bool openFile(const QString& path, const QString& workingDir) override {
         files.append(path);
         workingDirs.append(workingDir);
         return true;
     }
-    bool openUrl(const QUrl& url) override
-    {
+    bool openUrl(const QUrl& url) override {
         urls.append(url);
         return true;
     }
-    bool startProgram(const QString& program, const QStringList&, const QString&) override
-    {
+    bool startProgram(const QString& program, const QStringList&, const QString&) override {
         files.append(program);
         return true;
     }
@@ -44,14 +39,12 @@ class TestChild : public ChildWindow {
     Q_OBJECT
 public:
     TestChild(AppContext& context, const QString& className)
-        : ChildWindow(context, className, 6)
-    {
+        : ChildWindow(context, className, 6) {
         setWindowTitle(className);
         setCentralWidget(new QLabel(className, this));
         resize(240, 160);
     }
-    bool canClose() override
-    {
+    bool canClose() override {
         ++closeQueries;
         return allowClose;
     }
@@ -65,16 +58,14 @@ public:
 class AppFixture {
 public:
     explicit AppFixture(QStringList childClasses = {})
-        : m_childClasses(std::move(childClasses))
-    {
+        : m_childClasses(std::move(childClasses)) {
         TestChild::allowClose = true;
         TestChild::closeQueries = 0;
         build();
     }
     ~AppFixture() { tearDown(); }
 
-    void build()
-    {
+    void build() {
         dialogs = std::make_unique<ScriptedDialogs>();
         services = std::make_unique<AppServices>(home.folders(), *dialogs, shell, clock,
                                                  [this] { ++terminateCalls; });
@@ -85,15 +76,13 @@ public:
             registry->add(name, [name](AppContext& context) { return new TestChild(context, name); });
         window = std::make_unique<TFrmMDIMain>(*services, *registry, nullptr);
     }
-    void tearDown()
-    {
+    void tearDown() {
         window.reset();
         registry.reset();
         services.reset();
         dialogs.reset();
     }
-    void restart()
-    {
+    void restart() {
         tearDown();
         build();
     }
@@ -109,8 +98,9 @@ public:
 
 private:
     QStringList m_childClasses;
-    const QStringList m_allClasses{QStringLiteral("TFrmSchedule"),  QStringLiteral("TFrmContactManager"),
-                                   QStringLiteral("TFrmQuickNote"), QStringLiteral("TFrmEmailClient"),
-                                   QStringLiteral("TFrmQuickDial"), QStringLiteral("TFrmLauncher"),
-                                   QStringLiteral("TFrmBirthDayReminder"), QStringLiteral("TFrmDiary")};
+    const QStringList m_allClasses{
+        QStringLiteral("TFrmSchedule"),         QStringLiteral("TFrmContactManager"),
+        QStringLiteral("TFrmQuickNote"),        QStringLiteral("TFrmEmailClient"),
+        QStringLiteral("TFrmQuickDial"),        QStringLiteral("TFrmLauncher"),
+        QStringLiteral("TFrmBirthDayReminder"), QStringLiteral("TFrmDiary")};
 };

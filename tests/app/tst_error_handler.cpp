@@ -1,12 +1,10 @@
-#include "manual_clock.h"
-#include "scripted_dialogs.h"
-#include "temp_home.h"
-
 #include "app/error_handler.h"
 #include "app/quillory_application.h"
-
+#include "manual_clock.h"
 #include "platform/app_error.h"
 #include "platform/sound_player.h"
+#include "scripted_dialogs.h"
+#include "temp_home.h"
 
 #include <QFile>
 #include <QTest>
@@ -15,16 +13,16 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QStringList logLines(const AppFolders& folders)
-{
+QStringList logLines(const AppFolders& folders) {
     QFile log(folders.errorLogPath());
     if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-const QString explanation = u"An application error was occured. You can see the details on 'ErrorLog.txt'\n"
-                            u"Please send the file 'ErrorLog.txt' to help@quillory.test for the bug to be fixed."_s;
+const QString explanation =
+    u"An application error was occured. You can see the details on 'ErrorLog.txt'\n"
+    u"Please send the file 'ErrorLog.txt' to help@quillory.test for the bug to be fixed."_s;
 } // namespace
 
 class TestErrorHandler : public QObject {
@@ -38,8 +36,7 @@ private slots:
     void repeatedFailureWhileAskingIsOnlyLogged();
 };
 
-void TestErrorHandler::messages_data()
-{
+void TestErrorHandler::messages_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("answerYes");
     QTest::addColumn<int>("beeps");
@@ -48,18 +45,17 @@ void TestErrorHandler::messages_data()
     QTest::addColumn<int>("terminated");
     QTest::newRow("corrupt archive") << u"The archive file appears to be corrupted"_s << false << 1
                                      << u"Invalid or corrupted file. Try to choose another."_s << false << 0;
-    QTest::newRow("invalid input") << u"Invalid input value.  Use escape key to abandon changes"_s << false << 0
-                                   << u"Invalid input value. Try again."_s << false << 0;
-    QTest::newRow("other, keep running") << u"Failed to set data for 'Call Task'"_s << false << 1 << explanation
-                                         << true << 0;
+    QTest::newRow("invalid input") << u"Invalid input value.  Use escape key to abandon changes"_s << false
+                                   << 0 << u"Invalid input value. Try again."_s << false << 0;
+    QTest::newRow("other, keep running")
+        << u"Failed to set data for 'Call Task'"_s << false << 1 << explanation << true << 0;
     QTest::newRow("other, terminate") << u"Disk full"_s << true << 1 << explanation << true << 1;
     // Only the exact texts are replaced.
     QTest::newRow("near miss") << u"The archive file appears to be corrupted."_s << false << 1 << explanation
                                << true << 0;
 }
 
-void TestErrorHandler::messages()
-{
+void TestErrorHandler::messages() {
     QFETCH(QString, message);
     QFETCH(bool, answerYes);
     QFETCH(int, beeps);
@@ -86,8 +82,7 @@ void TestErrorHandler::messages()
              logged ? QStringList{u"10.30.2001 - 14:05:09: "_s + message} : QStringList{});
 }
 
-void TestErrorHandler::unwritableLogStillShowsTheMessage()
-{
+void TestErrorHandler::unwritableLogStillShowsTheMessage() {
     TempHome home;
     ManualClock clock;
     ScriptedDialogs dialogs;
@@ -101,8 +96,7 @@ void TestErrorHandler::unwritableLogStillShowsTheMessage()
     QCOMPARE(dialogs.asked().first().text, explanation);
 }
 
-void TestErrorHandler::exceptionInTimerReachesHandler()
-{
+void TestErrorHandler::exceptionInTimerReachesHandler() {
     TempHome home;
     ManualClock clock(QDateTime(QDate(2026, 12, 2), QTime(9, 0, 1)));
     ScriptedDialogs dialogs;
@@ -126,8 +120,7 @@ void TestErrorHandler::exceptionInTimerReachesHandler()
     app->setErrorSink({});
 }
 
-void TestErrorHandler::unplayableSoundReachesHandler()
-{
+void TestErrorHandler::unplayableSoundReachesHandler() {
     TempHome home;
     ManualClock clock(QDateTime(QDate(2026, 12, 2), QTime(9, 0, 1)));
     ScriptedDialogs dialogs;
@@ -158,8 +151,7 @@ public:
     ErrorHandler* handler = nullptr;
     QStringList shown;
     int beeps = 0;
-    bool askYesNo(QWidget*, const QString&, const QString& text) override
-    {
+    bool askYesNo(QWidget*, const QString&, const QString& text) override {
         shown.append(text);
         handler->handle(u"again"_s);
         return false;
@@ -173,8 +165,7 @@ public:
 };
 } // namespace
 
-void TestErrorHandler::repeatedFailureWhileAskingIsOnlyLogged()
-{
+void TestErrorHandler::repeatedFailureWhileAskingIsOnlyLogged() {
     TempHome home;
     ManualClock clock;
     NestingDialogs dialogs;
@@ -187,8 +178,7 @@ void TestErrorHandler::repeatedFailureWhileAskingIsOnlyLogged()
     QCOMPARE(dialogs.beeps, 2);
 }
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QuilloryApplication app(argc, argv);
     TestErrorHandler test;
     return QTest::qExec(&test, argc, argv);

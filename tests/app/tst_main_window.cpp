@@ -1,10 +1,8 @@
-#include "app_fixture.h"
-
 #include "app/frm_close_screen.h"
 #include "app/main_status_bar.h"
 #include "app/tray_icon.h"
 #include "app/tray_menu.h"
-
+#include "app_fixture.h"
 #include "platform/help_viewer.h"
 #include "platform/layout_ini.h"
 #include "platform/settings_names.h"
@@ -28,8 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 // Clicks a button of the exit dialog as soon as it is open (it runs modally).
-void answerExitDialog(const QString& buttonName, bool tickDontAsk = false)
-{
+void answerExitDialog(const QString& buttonName, bool tickDontAsk = false) {
     auto* poll = new QTimer;
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, buttonName, tickDontAsk] {
@@ -45,8 +42,7 @@ void answerExitDialog(const QString& buttonName, bool tickDontAsk = false)
     poll->start();
 }
 
-QStringList menuTexts(const QMenu* menu)
-{
+QStringList menuTexts(const QMenu* menu) {
     QStringList texts;
     for (const QAction* action : menu->actions())
         texts.append(action->isSeparator() ? u"-"_s : action->text());
@@ -78,8 +74,7 @@ private slots:
     void helpTopicOfChildOnF1();
 };
 
-void TestMainWindow::closeBoxOnlyHides()
-{
+void TestMainWindow::closeBoxOnlyHides() {
     AppFixture app;
     TFrmMDIMain& window = *app.window;
     window.start();
@@ -101,8 +96,7 @@ void TestMainWindow::closeBoxOnlyHides()
     QVERIFY(!window.isShown());
 }
 
-void TestMainWindow::exitEndsWithoutQuestionWhenNotConfirmed()
-{
+void TestMainWindow::exitEndsWithoutQuestionWhenNotConfirmed() {
     AppFixture app;
     app.services->store.write(Settings::ConfirmTerminate, false);
     app.restart();
@@ -114,8 +108,7 @@ void TestMainWindow::exitEndsWithoutQuestionWhenNotConfirmed()
     QVERIFY(!app.window->trayIcon().isActive());
 }
 
-void TestMainWindow::exitDialogAnswers_data()
-{
+void TestMainWindow::exitDialogAnswers_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("ends");
     QTest::addColumn<bool>("shownAfter");
@@ -124,8 +117,7 @@ void TestMainWindow::exitDialogAnswers_data()
     QTest::newRow("minimize") << u"MinimizeButton"_s << false << false;
 }
 
-void TestMainWindow::exitDialogAnswers()
-{
+void TestMainWindow::exitDialogAnswers() {
     QFETCH(QString, button);
     QFETCH(bool, ends);
     QFETCH(bool, shownAfter);
@@ -146,8 +138,7 @@ void TestMainWindow::exitDialogAnswers()
     }
 }
 
-void TestMainWindow::dontAskAgainTakesEffectAtNextStart()
-{
+void TestMainWindow::dontAskAgainTakesEffectAtNextStart() {
     AppFixture app;
     answerExitDialog(u"CancelButton"_s, true);
     app.window->ExitEventExecute();
@@ -161,8 +152,7 @@ void TestMainWindow::dontAskAgainTakesEffectAtNextStart()
     QCOMPARE(ended.count(), 1);
 }
 
-void TestMainWindow::childRefusingToCloseStopsExit()
-{
+void TestMainWindow::childRefusingToCloseStopsExit() {
     AppFixture app({u"TFrmSchedule"_s});
     app.services->store.write(Settings::ConfirmTerminate, false);
     app.restart();
@@ -179,17 +169,17 @@ void TestMainWindow::childRefusingToCloseStopsExit()
     QCOMPARE(ended.count(), 1);
 }
 
-void TestMainWindow::childWindowOpensOnceAndIsRestored()
-{
+void TestMainWindow::childWindowOpensOnceAndIsRestored() {
     AppFixture app({u"TFrmSchedule"_s, u"TFrmLauncher"_s});
     TFrmMDIMain& window = *app.window;
     window.action(u"ScheduleEvent"_s)->trigger();
     QVERIFY(window.isShown());
     ChildWindow* schedule = window.children().find(u"TFrmSchedule"_s);
     QVERIFY(schedule);
-    window.action(u"LauncherEvent"_s)->trigger();
     schedule->subWindow()->showMinimized();
+    window.action(u"LauncherEvent"_s)->trigger();
     QCOMPARE(window.mdiArea()->activeSubWindow()->widget()->objectName(), u"TFrmLauncher"_s);
+    QVERIFY(schedule->subWindow()->isMinimized());
 
     window.runAction(u"ScheduleEvent"_s);
     QCOMPARE(window.mdiArea()->subWindowList().size(), 2);
@@ -200,17 +190,15 @@ void TestMainWindow::childWindowOpensOnceAndIsRestored()
     QVERIFY(!QApplication::overrideCursor());
 }
 
-void TestMainWindow::childActionsWithoutWindowAreDisabled()
-{
+void TestMainWindow::childActionsWithoutWindowAreDisabled() {
     AppFixture app({u"TFrmQuickNote"_s});
     QVERIFY(app.window->action(u"QuickNoteEvent"_s)->isEnabled());
-    for (const QString& name : {u"ScheduleEvent"_s, u"LauncherEvent"_s, u"ContactManagerEvent"_s, u"DiaryEvent"_s,
-                                u"EmailClientEvent"_s, u"QuickDialEvent"_s})
+    for (const QString& name : {u"ScheduleEvent"_s, u"LauncherEvent"_s, u"ContactManagerEvent"_s,
+                                u"DiaryEvent"_s, u"EmailClientEvent"_s, u"QuickDialEvent"_s})
         QVERIFY2(!app.window->action(name)->isEnabled(), qPrintable(name));
 }
 
-void TestMainWindow::openChildWindowsComeBackInTheirState()
-{
+void TestMainWindow::openChildWindowsComeBackInTheirState() {
     AppFixture app({u"TFrmSchedule"_s, u"TFrmLauncher"_s, u"TFrmQuickNote"_s});
     app.services->store.write(Settings::ConfirmTerminate, false);
     app.restart();
@@ -241,8 +229,7 @@ void TestMainWindow::openChildWindowsComeBackInTheirState()
     QVERIFY(!window->children().find(u"TFrmQuickNote"_s));
 }
 
-void TestMainWindow::toolbarVisibilityPersists()
-{
+void TestMainWindow::toolbarVisibilityPersists() {
     AppFixture app;
     app.services->store.write(Settings::ConfirmTerminate, false);
     app.restart();
@@ -264,8 +251,7 @@ void TestMainWindow::toolbarVisibilityPersists()
     QVERIFY(!app.window->action(u"VStatusBar"_s)->isChecked());
 }
 
-void TestMainWindow::startupChoice_data()
-{
+void TestMainWindow::startupChoice_data() {
     QTest::addColumn<bool>("firstRun");
     QTest::addColumn<bool>("tips");
     QTest::addColumn<bool>("minimized");
@@ -277,18 +263,17 @@ void TestMainWindow::startupChoice_data()
     QTest::newRow("shown") << false << false << false << true;
 }
 
-void TestMainWindow::startupChoice()
-{
+void TestMainWindow::startupChoice() {
     QFETCH(bool, firstRun);
     QFETCH(bool, tips);
     QFETCH(bool, minimized);
     QFETCH(bool, shown);
     AppFixture app;
-    SettingsStore& store = app.services->store;
-    store.write(Settings::FirstRun, firstRun);
-    store.write(Settings::ShowTipsAtStartup, tips);
-    store.write(Settings::StartMinimized, minimized);
+    app.services->store.write(Settings::FirstRun, firstRun);
+    app.services->store.write(Settings::ShowTipsAtStartup, tips);
+    app.services->store.write(Settings::StartMinimized, minimized);
     app.restart();
+    SettingsStore& store = app.services->store;
     app.window->start();
     QTRY_COMPARE(app.window->isVisible() && !app.window->isMinimized(), shown);
     QCOMPARE(app.window->isShown(), shown);
@@ -297,8 +282,7 @@ void TestMainWindow::startupChoice()
     QCOMPARE(store.read(Settings::FloatRight), u"0"_s);
 }
 
-void TestMainWindow::statusPanels()
-{
+void TestMainWindow::statusPanels() {
     AppFixture app;
     TFrmMDIMain& window = *app.window;
     window.start();
@@ -321,8 +305,7 @@ void TestMainWindow::statusPanels()
     QCOMPARE(status.panelText(0), u"Ready."_s);
 }
 
-void TestMainWindow::birthdayTimer()
-{
+void TestMainWindow::birthdayTimer() {
     AppFixture app({u"TFrmBirthDayReminder"_s});
     SettingsStore& store = app.services->store;
     TFrmMDIMain& window = *app.window;
@@ -349,8 +332,7 @@ void TestMainWindow::birthdayTimer()
     QVERIFY(!app.services->store.exists(Settings::LastBirthdayCheck));
 }
 
-void TestMainWindow::textFilesInHelpMenus()
-{
+void TestMainWindow::textFilesInHelpMenus() {
     AppFixture app;
     QCOMPARE(app.window->findChild<QMenu*>(u"HelpMenu"_s)->actions().last()->isVisible(), false);
     for (const QString& name : {u"Readme.txt"_s, u"License.txt"_s}) {
@@ -379,25 +361,22 @@ void TestMainWindow::textFilesInHelpMenus()
     QCOMPARE(app.shell.workingDirs, QStringList{app.home.folders().exeDir()});
 }
 
-void TestMainWindow::webPagesUseConfiguredHost()
-{
+void TestMainWindow::webPagesUseConfiguredHost() {
     AppFixture app;
     app.window->action(u"HomePageEvent"_s)->trigger();
     app.services->store.write(Settings::WebHost, u"127.0.0.1:8080"_s);
     app.window->action(u"FAQEvent"_s)->trigger();
-    QCOMPARE(app.shell.urls,
-             (QList<QUrl>{QUrl(u"http://www.quillory.example/quillory/"_s),
-                          QUrl(u"http://127.0.0.1:8080/quillory/faq/"_s)}));
+    QCOMPARE(app.shell.urls, (QList<QUrl>{QUrl(u"http://www.quillory.example/quillory/"_s),
+                                          QUrl(u"http://127.0.0.1:8080/quillory/faq/"_s)}));
 }
 
-void TestMainWindow::menusInOrder()
-{
+void TestMainWindow::menusInOrder() {
     AppFixture app;
     const QMenu* stuff = app.window->findChild<QMenu*>(u"StuffMenu"_s);
     QCOMPARE(menuTexts(stuff),
-             (QStringList{u"&Schedule"_s, u"&Launcher"_s, u"-"_s, u"&Contact Manager"_s, u"-"_s, u"&Diary"_s, u"-"_s,
-                          u"&Preferences..."_s, u"-"_s, u"&Minimize to Tray"_s, u"E&xit Quillory"_s, u"-"_s,
-                          u"Shut Down &Windows"_s}));
+             (QStringList{u"&Schedule"_s, u"&Launcher"_s, u"-"_s, u"&Contact Manager"_s, u"-"_s, u"&Diary"_s,
+                          u"-"_s, u"&Preferences..."_s, u"-"_s, u"&Minimize to Tray"_s, u"E&xit Quillory"_s,
+                          u"-"_s, u"Shut Down &Windows"_s}));
     const QMenu* tray = app.window->trayIcon().menu();
     QCOMPARE(menuTexts(tray),
              (QStringList{u"&Help"_s, u"-"_s, u"Shut Down &Windows"_s, u"-"_s, u"&Tools"_s, u"Stu&ff"_s,
@@ -409,8 +388,7 @@ void TestMainWindow::menusInOrder()
     QCOMPARE(app.window->trayIcon().hint(), u"Quillory"_s);
 }
 
-void TestMainWindow::trayMenuMargin()
-{
+void TestMainWindow::trayMenuMargin() {
     TrayMenu menu;
     menu.addAction(u"&Help"_s);
     menu.addAction(u"Show/Hide &Quillory"_s);
@@ -425,8 +403,8 @@ void TestMainWindow::trayMenuMargin()
     QCOMPARE(top.red(), 0);
     QVERIFY(top.blue() > 240);
     QVERIFY(bottom.blue() < 90 && bottom.blue() > 50);
-    QVERIFY(image.pixelColor(TrayMenu::MarginWidth + 4, image.height() / 2).blue() > 150
-            || image.pixelColor(TrayMenu::MarginWidth + 4, image.height() / 2).red() > 150);
+    QVERIFY(image.pixelColor(TrayMenu::MarginWidth + 4, image.height() / 2).blue() > 150 ||
+            image.pixelColor(TrayMenu::MarginWidth + 4, image.height() / 2).red() > 150);
     // The text is white and inside the margin.
     bool white = false;
     for (int y = 0; y < image.height() && !white; ++y) {
@@ -437,8 +415,7 @@ void TestMainWindow::trayMenuMargin()
     QVERIFY(menu.actionGeometry(menu.actions().first()).left() >= TrayMenu::MarginWidth);
 }
 
-void TestMainWindow::helpTopicOfChildOnF1()
-{
+void TestMainWindow::helpTopicOfChildOnF1() {
     AppFixture app({u"TFrmSchedule"_s});
     TFrmMDIMain& window = *app.window;
     window.start();

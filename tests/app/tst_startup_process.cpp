@@ -1,7 +1,6 @@
-#include "temp_home.h"
-
 #include "platform/settings_names.h"
 #include "platform/settings_store.h"
+#include "temp_home.h"
 
 #include <QProcess>
 #include <QTest>
@@ -14,21 +13,18 @@ namespace {
 // "in tray" on its diagnostic log as it changes between them.
 class Copy {
 public:
-    explicit Copy(const QProcessEnvironment& environment, const QStringList& arguments = {})
-    {
+    explicit Copy(const QProcessEnvironment& environment, const QStringList& arguments = {}) {
         m_process.setProcessEnvironment(environment);
         m_process.start(QStringLiteral(QUILLORY_EXECUTABLE), arguments);
     }
-    ~Copy()
-    {
+    ~Copy() {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
             m_process.waitForFinished(5000);
         }
     }
     bool started() { return m_process.waitForStarted(10000); }
-    QString log()
-    {
+    QString log() {
         m_log += QString::fromUtf8(m_process.readAllStandardError());
         return m_log;
     }
@@ -63,54 +59,53 @@ private:
     QProcessEnvironment m_environment;
 };
 
-void TestStartupProcess::init()
-{
+void TestStartupProcess::init() {
     m_home = std::make_unique<TempHome>();
     QDir(m_home->root()).mkdir(u"run"_s);
-    QFile::setPermissions(m_home->root() + u"/run"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                        | QFileDevice::ExeOwner);
+    QFile::setPermissions(m_home->root() + u"/run"_s,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     m_environment = QProcessEnvironment::systemEnvironment();
     m_environment.insert(u"XDG_RUNTIME_DIR"_s, m_home->root() + u"/run"_s);
     m_environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     m_environment.insert(u"QT_LOGGING_RULES"_s, u"quillory.window.info=true;qt.qpa.*=false"_s);
 }
 
-void TestStartupProcess::cleanup()
-{
+void TestStartupProcess::cleanup() {
     m_home.reset();
 }
 
-void TestStartupProcess::startInTray()
-{
+void TestStartupProcess::startInTray() {
     SettingsStore store(m_home->settingsPath());
     store.write(Settings::FirstRun, false);
     store.write(Settings::ShowTipsAtStartup, false);
     store.write(Settings::StartMinimized, true);
 }
 
-void TestStartupProcess::secondStartBringsFirstForward()
-{
+void TestStartupProcess::secondStartBringsFirstForward() {
     startInTray();
     Copy first(m_environment);
     QVERIFY(first.started());
     QTRY_COMPARE_WITH_TIMEOUT(first.count(u"in tray"_s), 1, 20000);
     QCOMPARE(first.count(u"shown"_s), 0);
 
-    for (const QStringList& arguments : {QStringList{}, QStringList{u"--anything"_s, u"x y"_s}}) {
-        const int shownBefore = first.count(u"shown"_s);
+    // From the tray it is shown; when shown already it is brought forward. A command line
+    // handed over changes nothing else.
+    const QList<std::pair<QStringList, QString>> starts{{{}, u"shown"_s},
+                                                        {{u"--anything"_s, u"x y"_s}, u"brought forward"_s}};
+    for (const auto& [arguments, reaction] : starts) {
         Copy second(m_environment, arguments);
         QVERIFY(second.started());
         QVERIFY(second.finishes(20000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(second.count(u"shown"_s) + second.count(u"in tray"_s), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(first.count(u"shown"_s), shownBefore + 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(first.count(reaction), 1, 20000);
         QVERIFY(first.running());
     }
+    QCOMPARE(first.count(u"shown"_s), 1);
 }
 
-void TestStartupProcess::killedCopyDoesNotBlockTheNextStart()
-{
+void TestStartupProcess::killedCopyDoesNotBlockTheNextStart() {
     startInTray();
     {
         Copy first(m_environment);
@@ -131,8 +126,7 @@ void TestStartupProcess::killedCopyDoesNotBlockTheNextStart()
     QTRY_COMPARE_WITH_TIMEOUT(next.count(u"shown"_s), 1, 20000);
 }
 
-void TestStartupProcess::terminationSignalEndsTheProgramInOrder()
-{
+void TestStartupProcess::terminationSignalEndsTheProgramInOrder() {
     Copy first(m_environment);
     QVERIFY(first.started());
     // A fresh store: the first run shows the window.

@@ -1,6 +1,7 @@
 #include "frm_mdi_main.h"
 
 #include "app_services.h"
+#include "contacts/contact_tables.h"
 #include "frm_close_screen.h"
 #include "main_status_bar.h"
 #include "platform/clock.h"
@@ -60,6 +61,9 @@ TFrmMDIMain::TFrmMDIMain(AppServices& services, const ChildWindowRegistry& regis
     m_tray = new TrayIcon(ProgramIcon::trayIcon(), m_trayMenu, this);
     connect(m_tray, &TrayIcon::clicked, this, &TFrmMDIMain::showHide);
     connectActions();
+
+    // The record tables' folder, with empty tables where none exist yet.
+    ContactTables::ensureDataFolder(m_services.folders);
 
     // Not connected until the connection detector reports otherwise.
     InternetDetectDisconnect();

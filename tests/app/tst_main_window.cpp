@@ -428,8 +428,9 @@ void TestMainWindow::helpTopicOfChildOnF1() {
     QTRY_VERIFY(child->centralWidget()->hasFocus());
     QTest::keyClick(child->centralWidget(), Qt::Key_F1);
     QTRY_VERIFY(window.helpViewer() && window.helpViewer()->isVisible());
-    // Topic 6 has no page in this build: the contents stay.
-    QCOMPARE(window.helpViewer()->currentPage(), HelpViewer::contentsPage());
+    // The child's topic 6, or the contents where the topic has no page.
+    const QUrl topic6 = HelpViewer::topicPage(6);
+    QCOMPARE(window.helpViewer()->currentPage(), topic6.isEmpty() ? HelpViewer::contentsPage() : topic6);
 
     window.showHelp(15);
     QCOMPARE(window.helpViewer()->currentPage(), HelpViewer::topicPage(15));

@@ -1,14 +1,16 @@
 #include "child_window_classes.h"
 
 #include "platform/child_window_registry.h"
+#include "schedule/frm_schedule.h"
 
 using namespace Qt::StringLiterals;
 
 void registerChildWindows(ChildWindowRegistry& registry) {
-    // A window's issue adds its factory here, e.g.
-    //   registry.add(u"TFrmSchedule"_s, [](AppContext& context) { return new TFrmSchedule(context); });
+    // The eight classes in their order; a class whose window is not built yet is registered
+    // without a factory, so its action stays disabled.
+    registry.add(u"TFrmSchedule"_s, [](AppContext& context) { return new TFrmSchedule(context); });
     for (const QString& className :
-         {u"TFrmSchedule"_s, u"TFrmContactManager"_s, u"TFrmQuickNote"_s, u"TFrmEmailClient"_s,
+         {u"TFrmContactManager"_s, u"TFrmQuickNote"_s, u"TFrmEmailClient"_s,
           u"TFrmQuickDial"_s, u"TFrmLauncher"_s, u"TFrmBirthDayReminder"_s, u"TFrmDiary"_s})
         registry.add(className);
 }

@@ -4,6 +4,7 @@
 #include "contacts/contact_tables.h"
 #include "frm_close_screen.h"
 #include "main_status_bar.h"
+#include "platform/autostart.h"
 #include "platform/clock.h"
 #include "platform/date_text.h"
 #include "platform/help_viewer.h"
@@ -110,12 +111,13 @@ TFrmMDIMain::~TFrmMDIMain() = default;
 void TFrmMDIMain::start() {
     SettingsStore& store = m_services.store;
     if (store.read(Settings::FloatLeftX) == u"1"_s && m_startup) {
-        runModal([this] {
-            if (!m_startup->askStartupPassword(this))
-                QTimer::singleShot(1, this, &TFrmMDIMain::terminate);
-        });
-        if (m_terminating || !m_tray->isActive())
+        bool accepted = false;
+        runModal([this, &accepted] { accepted = m_startup->askStartupPassword(this); });
+        // A refused password ends the program; nothing of it is shown before.
+        if (!accepted) {
+            QTimer::singleShot(1, this, &TFrmMDIMain::terminate);
             return;
+        }
     }
     if (store.read(Settings::ShowTipsAtStartup))
         QTimer::singleShot(1, this, &TFrmMDIMain::tipsTimerTimer);
@@ -131,6 +133,9 @@ void TFrmMDIMain::tipsTimerTimer() {
     SettingsStore& store = m_services.store;
     if (store.read(Settings::FirstRun)) {
         store.write(Settings::FirstRun, false);
+        // From now on the desktop starts the program at log-in, unless the user has an entry.
+        if (!Autostart::exists())
+            Autostart::write(QCoreApplication::applicationFilePath());
         markShown();
     } else if (store.read(Settings::StartMinimized)) {
         minimizeToTray();

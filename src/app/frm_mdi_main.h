@@ -82,6 +82,10 @@ public:
     // Opens one of the text files of the Help menu (a name in ExeDir).
     void openTextFile(const QString& fileName);
 
+    // Runs a modal dialog with the tray icon off, so the program cannot be hidden or exited
+    // from under it.
+    void runModal(const std::function<void()>& dialog);
+
 signals:
     // The main window closed while terminating: the process ends.
     void ended();
@@ -107,7 +111,6 @@ private:
     void requestSystemShutDown();
     void toggleBar(QAction* toggle, QWidget* bar);
     void updateWindowMenu();
-    void runModal(const std::function<void()>& dialog);
 
     // Placement, in main_window_placement.cpp.
     PlacementStorage& placement();

@@ -9,6 +9,7 @@
 #include "platform/single_instance.h"
 #include "platform/widget_dialogs.h"
 #include "quillory_application.h"
+#include "shell_commands.h"
 #include "termination_signal.h"
 
 #include <memory>
@@ -55,10 +56,12 @@ int main(int argc, char* argv[]) {
     ChildWindowRegistry registry;
     registerChildWindows(registry);
 
+    ShellCommands shellCommands(*services);
     std::unique_ptr<TFrmMDIMain> window;
     TerminationSignal termination;
     try {
-        window = std::make_unique<TFrmMDIMain>(*services, registry, nullptr);
+        window = std::make_unique<TFrmMDIMain>(*services, registry, &shellCommands);
+        shellCommands.attach(*window);
         QObject::connect(&instance, &SingleInstance::showRequested, window.get(),
                          &TFrmMDIMain::showRequested);
         QObject::connect(window.get(), &TFrmMDIMain::ended, &app, &QCoreApplication::quit);

@@ -71,13 +71,6 @@ struct Program {
     }
 };
 
-template <typename W> W* child(QWidget* parent, const QString& name) {
-    auto* widget = parent->findChild<W*>(name);
-    if (!widget)
-        qFatal("no child %s", qPrintable(name));
-    return widget;
-}
-
 void enterPasswords(const QStringList& entries) {
     whenModal<TFrmPassword>([entries](TFrmPassword* prompt) {
         for (const QString& entry : entries) {

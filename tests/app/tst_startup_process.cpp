@@ -127,9 +127,14 @@ void TestStartupProcess::killedCopyDoesNotBlockTheNextStart() {
 }
 
 void TestStartupProcess::terminationSignalEndsTheProgramInOrder() {
+    {
+        // No tip of the day (a copy in another process cannot close it) and not to the tray.
+        SettingsStore store(m_home->settingsPath());
+        store.write(Settings::ShowTipsAtStartup, false);
+        store.write(Settings::StartMinimized, false);
+    }
     Copy first(m_environment);
     QVERIFY(first.started());
-    // A fresh store: the first run shows the window.
     QTRY_COMPARE_WITH_TIMEOUT(first.count(u"shown"_s), 1, 20000);
     first.signal(SIGTERM);
     QVERIFY(first.finishes(20000));

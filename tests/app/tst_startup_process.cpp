@@ -145,7 +145,8 @@ void TestStartupProcess::terminationSignalEndsTheProgramInOrder() {
     SettingsStore store(m_home->settingsPath());
     QVERIFY(store.exists(Settings::MainformMaximized));
     QVERIFY(!store.read(Settings::ToolbarDockState).isEmpty());
-    QCOMPARE(store.read(Settings::FirstRun), false);
+    // The first run ends with the first tip of the day, which this copy did not show.
+    QCOMPARE(store.read(Settings::FirstRun), true);
 }
 
 QTEST_GUILESS_MAIN(TestStartupProcess)

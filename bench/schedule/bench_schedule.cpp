@@ -14,19 +14,19 @@ constexpr int eventCount = 1000;
 
 // A home whose store holds 1,000 events, all after the clock's day.
 struct Home : ScheduleApp {
-    Home()
-    {
+    Home() {
         QList<ScheduleEvent> events;
         for (int n = 1; n <= eventCount; ++n)
-            events.append(makeEvent(QStringLiteral("Event number %1").arg(n), clock.today().addDays(1 + n % 300),
+            events.append(makeEvent(QStringLiteral("Event number %1").arg(n),
+                                    clock.today().addDays(1 + n % 300),
                                     QStringLiteral("%1:30").arg(n % 24, 2, 10, QLatin1Char('0'))));
         settings->transaction([&] { writeRecords(events); });
     }
 };
 
 struct NeverAsked : DueCheck::Presenter {
-    bool askToLook(const QString&) override { return false; }
-    int remind(const ScheduleEvent&) override { return 0; }
+    std::optional<bool> askToLook(const QString&) override { return false; }
+    std::optional<int> remind(const ScheduleEvent&) override { return 0; }
 };
 
 void dueCheckTickNoneDue(benchmark::State& state) {

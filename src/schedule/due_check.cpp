@@ -46,18 +46,20 @@ Result run(ScheduleStore& store, const Clock& clock, Presenter& presenter) {
         return {};
     const ScheduleStore::Id id = store.idAt(due->row);
     const ScheduleEvent event = store.at(due->row);
-    int snoozeMinutes = 0;
-    const bool look =
-        due->finding == Finding::DueNow || presenter.askToLook(question(due->finding, event.name));
-    if (look && ScheduleKinds::indexOf(event.kind) >= 0)
+    const std::optional<bool> look =
+        due->finding == Finding::DueNow ? true : presenter.askToLook(question(due->finding, event.name));
+    std::optional<int> snoozeMinutes = 0;
+    if (look.value_or(false) && ScheduleKinds::indexOf(event.kind) >= 0)
         snoozeMinutes = presenter.remind(event);
+    if (!look || !snoozeMinutes)
+        return {Result::Action::Kept, due->row};
 
     // The reminder was modal, but other windows' timers ran meanwhile: find the event again.
     const int row = store.rowOf(id);
     if (row < 0)
         return {Result::Action::Gone, -1};
-    if (snoozeMinutes > 0) {
-        const Moment next = snoozed(clock.now(), snoozeMinutes);
+    if (*snoozeMinutes > 0) {
+        const Moment next = snoozed(clock.now(), *snoozeMinutes);
         store.reschedule(row, next.date, next.time);
         return {Result::Action::Snoozed, row};
     }

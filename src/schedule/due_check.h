@@ -45,11 +45,13 @@ Moment snoozed(const QDateTime& now, int minutes);
 class Presenter {
 public:
     virtual ~Presenter() = default;
-    // The Yes/No question about a past event; true for Yes.
-    virtual bool askToLook(const QString& question) = 0;
-    // Shows the event's reminder until the user answers: the snooze minutes (1 to 60), or 0
-    // when the reminder was dismissed.
-    virtual int remind(const ScheduleEvent& event) = 0;
+    // The Yes/No question about a past event; true for Yes, nullopt when it closed
+    // unanswered because the program is ending.
+    virtual std::optional<bool> askToLook(const QString& question) = 0;
+    // Shows the event's reminder until the user answers: the snooze minutes (1 to 60), 0
+    // when the reminder was dismissed, nullopt when it closed unanswered because the program
+    // is ending.
+    virtual std::optional<int> remind(const ScheduleEvent& event) = 0;
 };
 
 struct Result {
@@ -58,6 +60,7 @@ struct Result {
         Deleted, // handled and deleted; `row` was its row
         Snoozed, // handled and moved on; `row` is its row
         Gone,    // the event was removed while its reminder was open
+        Kept,    // the program ended before the reminder was answered: nothing changed
     };
     Action action = Action::Nothing;
     int row = -1;
@@ -66,8 +69,9 @@ struct Result {
 // One check: handles the first due or past event. A due event shows its reminder; for a
 // past one the user is asked first. Afterwards the event is snoozed when the reminder asked
 // for it, and deleted otherwise (also after "No"). An event whose kind is none of the four
-// shows nothing and is deleted. The snooze starts from the clock's minute when the reminder
-// closed.
+// shows nothing and is deleted. A question or reminder the user never answered, because
+// the program ended while it was open, leaves its event for the next start. The snooze starts from the
+// clock's minute when the reminder closed.
 Result run(ScheduleStore& store, const Clock& clock, Presenter& presenter);
 
 } // namespace DueCheck

@@ -49,23 +49,29 @@ void TFrmSchedule::EventsTimerTimer() {
         break;
     case DueCheck::Result::Action::Nothing:
     case DueCheck::Result::Action::Gone:
+    case DueCheck::Result::Action::Kept:
         break;
     }
 }
 
-bool TFrmSchedule::askToLook(const QString& question) {
+std::optional<bool> TFrmSchedule::askToLook(const QString& question) {
     bool yes = false;
     context().actions.runModal([&] { yes = context().dialogs.askYesNo(this, windowTitle(), question); });
+    // Closed by the program's exit rather than answered: the event waits for the next start.
+    if (isClosingForExit())
+        return std::nullopt;
     return yes;
 }
 
-int TFrmSchedule::remind(const ScheduleEvent& event) {
+std::optional<int> TFrmSchedule::remind(const ScheduleEvent& event) {
     TFrmSchedulePopup popup(context(), event, this);
     connect(&popup, &TFrmSchedulePopup::soundFailed, this, [this](const QString& message) {
         context().actions.logError(message);
         showStatus(message);
     });
     context().actions.runModal([&popup] { popup.exec(); });
+    if (isClosingForExit())
+        return std::nullopt;
     return popup.snoozeMinutes();
 }
 

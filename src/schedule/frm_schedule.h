@@ -33,8 +33,8 @@ protected:
     bool confirmsDeletion() const override;
 
 private:
-    bool askToLook(const QString& question) override;
-    int remind(const ScheduleEvent& event) override;
+    std::optional<bool> askToLook(const QString& question) override;
+    std::optional<int> remind(const ScheduleEvent& event) override;
 
     ScheduleStore m_store;
 };

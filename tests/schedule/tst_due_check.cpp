@@ -1,4 +1,5 @@
 #include "manual_clock.h"
+#include "platform/date_text.h"
 #include "schedule/due_check.h"
 #include "schedule_fixture.h"
 
@@ -13,17 +14,17 @@ const QDate today(2026, 12, 2);
 
 // Answers the check's questions and reminders as the test says, and records them.
 struct ScriptedPresenter : DueCheck::Presenter {
-    QList<bool> answers;                  // one per question
-    int snoozeMinutes = 0;                // the reminder's answer
+    QList<std::optional<bool>> answers;   // one per question
+    std::optional<int> snoozeMinutes = 0; // the reminder's answer
     std::function<void()> whileReminding; // what else happens while the reminder is open
     QStringList asked;
     QList<ScheduleEvent> reminded;
 
-    bool askToLook(const QString& question) override {
+    std::optional<bool> askToLook(const QString& question) override {
         asked.append(question);
         return answers.takeFirst();
     }
-    int remind(const ScheduleEvent& event) override {
+    std::optional<int> remind(const ScheduleEvent& event) override {
         reminded.append(event);
         if (whileReminding)
             whileReminding();
@@ -243,6 +244,31 @@ private Q_SLOTS:
         };
         QCOMPARE(int(DueCheck::run(store, clock, ui).action), int(DueCheck::Result::Action::Gone));
         QCOMPARE(store.count(), 0);
+    }
+
+    void anUnansweredQuestionOrReminderKeepsItsEvent_data() {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<bool>("questionUnanswered");
+        QTest::newRow("reminder open at the exit") << QTime(14, 7) << false;
+        QTest::newRow("question open at the exit") << QTime(10, 0) << true;
+    }
+    void anUnansweredQuestionOrReminderKeepsItsEvent() {
+        // The program ends while the question or the reminder is open: the event waits for
+        // the next start.
+        QFETCH(QTime, time);
+        QFETCH(bool, questionUnanswered);
+        ScheduleFixture f;
+        const ScheduleEvent event = makeEvent(u"due"_s, today, DateText::eventTime(time));
+        f.writeRecords({event});
+        ScheduleStore store(*f.settings);
+        store.load();
+        ManualClock clock;
+        ScriptedPresenter ui;
+        ui.answers = {questionUnanswered ? std::optional<bool>() : true};
+        ui.snoozeMinutes = std::nullopt;
+        QCOMPARE(int(DueCheck::run(store, clock, ui).action), int(DueCheck::Result::Action::Kept));
+        QCOMPARE(ui.reminded.isEmpty(), questionUnanswered);
+        QCOMPARE(f.storedRecords(), QList{event});
     }
 };
 

@@ -113,7 +113,10 @@ private Q_SLOTS:
         QVERIFY(second.started());
         const int waitMs = int(QDateTime::currentDateTime().msecsTo(due)) + 30000;
         QTRY_VERIFY_WITH_TIMEOUT(errorLog(home).contains(u"broken.wav"_s), waitMs);
-        // The pop-up is open and unanswered: the event waits for its answer.
+        // The pop-up is open and unanswered: the event waits for its answer, also after the
+        // program ends (the store is only readable once it has let go of it).
+        second.terminate();
+        QVERIFY(second.finishes(30000));
         SettingsStore store(home.settingsPath());
         QCOMPARE(store.read(Settings::ScheduleEventCount), 1);
     }

@@ -22,9 +22,10 @@ public:
 
     void setSupportAddress(const QString& address) { m_supportAddress = address; }
 
-private:
+    // Appends the message's line to the error log; false when the log cannot be written.
     bool appendToLog(const QString& message) const;
 
+private:
     Dialogs& m_dialogs;
     const Clock& m_clock;
     QString m_logPath;

@@ -3,6 +3,7 @@
 #include "app_services.h"
 #include "contacts/contact_tables.h"
 #include "frm_close_screen.h"
+#include "hint_filter.h"
 #include "main_status_bar.h"
 #include "platform/autostart.h"
 #include "platform/clock.h"
@@ -49,6 +50,9 @@ TFrmMDIMain::TFrmMDIMain(AppServices& services, const ChildWindowRegistry& regis
     setWindowIcon(ProgramIcon::icon());
 
     // Dates and times are always "MM.DD.YYYY" and "HH:MM:SS" (DateText), whatever the locale.
+    // Hints appear after 40 ms (HintStyle) and disappear after 2500 ms.
+    m_hints = new HintFilter(this);
+    qApp->installEventFilter(m_hints);
     m_mdiArea->setObjectName(u"ClientArea"_s);
     m_mdiArea->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_mdiArea);
@@ -71,8 +75,7 @@ TFrmMDIMain::TFrmMDIMain(AppServices& services, const ChildWindowRegistry& regis
 
     m_services.config.load(m_services.store, m_services.folders);
     m_confirmTerminate = m_services.config.confirmTerminate;
-    if (!m_services.config.showHints)
-        switchHintsOff();
+    m_hints->setHintsShown(m_services.config.showHints);
 
     restoreToolbarPositions();
     SettingsStore& store = m_services.store;
@@ -297,4 +300,10 @@ void TFrmMDIMain::InternetDetectDisconnect() {
 
 void TFrmMDIMain::reportError(const QString& message) {
     m_services.errors.handle(message);
+}
+
+void TFrmMDIMain::logError(const QString& message) {
+    // The window that handled the failure shows it itself; a log that cannot be written
+    // leaves nothing more to do.
+    m_services.errors.appendToLog(message);
 }

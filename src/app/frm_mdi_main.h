@@ -13,6 +13,7 @@
 
 class AppServices;
 class HelpViewer;
+class HintFilter;
 class MainStatusBar;
 class PlacementStorage;
 class QMdiArea;
@@ -41,6 +42,7 @@ public:
     // MainWindowActions
     void runAction(const QString& actionName) override;
     void reportError(const QString& message) override;
+    void logError(const QString& message) override;
     void showHelp(int topic) override;
 
     AppContext& context() { return m_context; }
@@ -101,7 +103,6 @@ private:
     void buildToolbars();
     void buildTrayMenu();
     void buildTextFileItems();
-    void switchHintsOff();
     QMenu* buildHelpMenu(QWidget* parent, const QString& objectName);
     void connectActions();
 
@@ -139,6 +140,7 @@ private:
     QList<QAction*> m_textFileSeparators;
     QList<QToolBar*> m_toolbars;
     HelpViewer* m_help = nullptr;
+    HintFilter* m_hints = nullptr;
     PlacementStorage* m_placement = nullptr;
 
     QTimer m_statusResetTimer;

@@ -14,7 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int HintDurationMs = 2500;
 
 // A separator is written "-" in the lists below.
 void addItems(QMenu* menu, const MainActions& actions, const QStringList& names) {
@@ -35,13 +34,6 @@ QMenu* addMenu(QWidget* parent, QMenu* into, QMenuBar* bar, const QString& title
         bar->addMenu(menu);
     return menu;
 }
-
-// With "Show Hints" off no tool tip appears anywhere in the program.
-class ToolTipBlocker : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ToolTip; }
-};
 
 struct ToolbarSpec {
     QString name;
@@ -166,11 +158,6 @@ void TFrmMDIMain::buildToolbars() {
     button->setMenu(dropDown);
     button->setPopupMode(QToolButton::InstantPopup);
     toolbar(u"ShortcutsToolbar"_s)->addWidget(button);
-
-    for (QToolBar* bar : std::as_const(m_toolbars)) {
-        for (QToolButton* toolButton : bar->findChildren<QToolButton*>())
-            toolButton->setToolTipDuration(HintDurationMs);
-    }
 }
 
 QToolBar* TFrmMDIMain::toolbar(const QString& name) const {
@@ -223,8 +210,4 @@ void TFrmMDIMain::buildTextFileItems() {
     }
     for (QAction* separator : std::as_const(m_textFileSeparators))
         separator->setVisible(!files.isEmpty());
-}
-
-void TFrmMDIMain::switchHintsOff() {
-    qApp->installEventFilter(new ToolTipBlocker(this));
 }

@@ -22,8 +22,8 @@ public:
     virtual void runAction(const QString& actionName) = 0;
     virtual void reportError(const QString& message) = 0;
     // Appends a failure the window handled itself (a sound that could not be played) to the
-    // error log, without a question. Without a log of its own, the error handler reports it.
-    virtual void logError(const QString& message) { reportError(message); }
+    // error log, without a question.
+    virtual void logError(const QString& message) = 0;
     // Runs a modal dialog of a child window (a wizard, a pop-up, a question) with the tray
     // icon off, so the program cannot be hidden or exited from under the dialog.
     virtual void runModal(const std::function<void()>& dialog) { dialog(); }

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -66,6 +68,9 @@ private slots:
     void startupChoice_data();
     void startupChoice();
     void statusPanels();
+    void failureAChildHandledIsOnlyLogged();
+    void hints_data();
+    void hints();
     void birthdayTimer();
     void textFilesInHelpMenus();
     void webPagesUseConfiguredHost();
@@ -303,6 +308,53 @@ void TestMainWindow::statusPanels() {
     QCOMPARE(status.panelText(0), u"Launcher"_s);
     window.StatusResetTimerTimer();
     QCOMPARE(status.panelText(0), u"Ready."_s);
+}
+
+void TestMainWindow::failureAChildHandledIsOnlyLogged() {
+    // A window that shows a failure itself (a reminder whose sound is broken) has it logged:
+    // no beep, no question, the program goes on.
+    AppFixture app;
+    app.clock.set(QDateTime(QDate(2001, 10, 30), QTime(14, 5, 9)));
+    MainWindowActions& actions = *app.window;
+    actions.logError(u"Unable to play 'Reminder.wav'"_s);
+    actions.logError(u"second"_s);
+    QFile log(app.home.folders().errorLogPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(log.readAll()),
+             u"10.30.2001 - 14:05:09: Unable to play 'Reminder.wav'\n10.30.2001 - 14:05:09: second\n"_s);
+    QVERIFY(app.dialogs->asked().isEmpty());
+    QCOMPARE(app.dialogs->beeps(), 0);
+    QCOMPARE(app.terminateCalls, 0);
+}
+
+void TestMainWindow::hints_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("Show Hints on") << true;
+    QTest::newRow("Show Hints off") << false;
+}
+
+void TestMainWindow::hints() {
+    QFETCH(bool, shown);
+    AppFixture app;
+    app.services->store.write(Settings::ShowHints, shown);
+    app.restart();
+    TFrmMDIMain& window = *app.window;
+    window.start();
+    QTRY_VERIFY(window.isShown());
+    // Any widget of the program, here a toolbar button, and one made after the start.
+    const QToolBar* toolbar = window.findChild<QToolBar*>(u"MainToolbar"_s);
+    QWidget* button = toolbar->widgetForAction(toolbar->actions().first());
+    auto* later = new QPushButton(u"Later"_s, &window);
+    later->setToolTip(u"A later hint"_s);
+    later->show();
+    for (QWidget* widget : {button, static_cast<QWidget*>(later)}) {
+        QVERIFY(!widget->toolTip().isEmpty());
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(widget, &help);
+        QCOMPARE(QToolTip::isVisible(), shown);
+        QCOMPARE(widget->toolTipDuration(), shown ? 2500 : -1);
+        QToolTip::hideText();
+    }
 }
 
 void TestMainWindow::birthdayTimer() {

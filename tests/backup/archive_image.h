@@ -59,9 +59,6 @@ QByteArray zlibCompress(const QByteArray& data, int level);
 QByteArray zlibUncompress(const QByteArray& data, qsizetype size);
 quint32 crcOf(const QByteArray& data);
 
-// Small file helpers for the archive tests; writeFile creates missing folders.
-void writeFile(const QString& path, const QByteArray& content);
-QByteArray readFile(const QString& path);
 // Text that compresses well, and bytes that do not compress at all.
 QByteArray textLike(qsizetype size);
 QByteArray randomBytes(qsizetype size);

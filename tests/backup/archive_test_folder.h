@@ -2,6 +2,7 @@
 
 #include "archive_image.h"
 #include "backup/tzlb_archive.h"
+#include "file_contents.h"
 
 #include <QDir>
 #include <QTemporaryDir>

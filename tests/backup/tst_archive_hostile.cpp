@@ -4,6 +4,7 @@
 
 #include "archive_image.h"
 #include "backup/tzlb_archive.h"
+#include "file_contents.h"
 #include "platform/app_error.h"
 
 #include <QBuffer>

@@ -4,6 +4,7 @@
 #include "archive_image.h"
 #include "archive_test_folder.h"
 #include "backup/tzlb_archive.h"
+#include "file_contents.h"
 
 #include <QTest>
 #include <zlib.h>

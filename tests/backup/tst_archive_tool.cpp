@@ -1,6 +1,7 @@
 // The quillory-archive tool, run as a real process.
 
 #include "archive_image.h"
+#include "file_contents.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,3 +1,5 @@
+#include "file_contents.h"
+#include "layout_file_test.h"
 #include "platform/app_error.h"
 #include "platform/layout_ini.h"
 
@@ -9,19 +11,6 @@
 #include <sys/stat.h>
 
 namespace {
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 ino_t inodeOf(const QString& path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
@@ -30,18 +19,9 @@ ino_t inodeOf(const QString& path) {
 const QString mdi = QStringLiteral("MDI Children");
 } // namespace
 
-class TestLayoutIni : public QObject {
+class TestLayoutIni : public LayoutFileTest {
     Q_OBJECT
-private:
-    QTemporaryDir m_dir;
-    QString m_path;
-
 private Q_SLOTS:
-    void init() {
-        m_path = m_dir.filePath(QStringLiteral("Quillory.ini"));
-        QFile::remove(m_path);
-    }
-
     void valuesReadBackAsWritten_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("plain"); // written as key=value with nothing added
@@ -77,7 +57,7 @@ private Q_SLOTS:
             ini.setValue(mdi, QStringLiteral("Item0"), value);
             ini.save();
         }
-        const QByteArray file = readAll(m_path);
+        const QByteArray file = readFile(m_path);
         QCOMPARE(file.contains(QByteArray("\n" + (key + QLatin1Char('=') + value).toUtf8() + "\n")), plain);
         QCOMPARE(file.count('\n'), 5); // two headers, two keys, the blank line between
 
@@ -101,7 +81,7 @@ private Q_SLOTS:
                                     "Name=\"a b \"\r\n"
                                     "Odd=\"C:\\Programme\\x\"\r\n"
                                     "Flag=true\r\n";
-        writeAll(m_path, original);
+        writeFile(m_path, original);
         LayoutIni ini(m_path);
         QVERIFY2(ini.problems().isEmpty(), qPrintable(ini.problems().join(QLatin1Char('\n'))));
         QCOMPARE(ini.intValue(mdi, QStringLiteral("Count"), 0), 2);
@@ -121,7 +101,7 @@ private Q_SLOTS:
         ini.setValue(QStringLiteral("TFrmMDIMain"), QStringLiteral("FLAG"), QStringLiteral("0"));
         ini.save();
 
-        const QByteArray saved = readAll(m_path);
+        const QByteArray saved = readFile(m_path);
         QCOMPARE(saved, QByteArray("; written by hand\r\n"
                                    "[MDI Children]\r\n"
                                    "Count=2\r\n"
@@ -170,7 +150,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(QStringList, problemLines);
         QFETCH(QStringList, items);
-        writeAll(m_path, content);
+        writeFile(m_path, content);
         LayoutIni ini(m_path);
         QStringList seen;
         for (const QString& p : ini.problems())
@@ -190,8 +170,8 @@ private Q_SLOTS:
     }
 
     void oldCodePageFileReads() {
-        writeAll(m_path, "[TFrmQuickNote]\nTFrmQuickNote.QuickNoteMemo_Lines=Adre\xdf"
-                         "buch \xc4\n");
+        writeFile(m_path, "[TFrmQuickNote]\nTFrmQuickNote.QuickNoteMemo_Lines=Adre\xdf"
+                          "buch \xc4\n");
         const LayoutIni ini(m_path);
         QCOMPARE(
             ini.value(QStringLiteral("TFrmQuickNote"), QStringLiteral("TFrmQuickNote.QuickNoteMemo_Lines")),
@@ -242,14 +222,14 @@ private Q_SLOTS:
     }
 
     void saveReplacesTheFileAtomically() {
-        writeAll(m_path, "[Old]\nKey=old\n");
+        writeFile(m_path, "[Old]\nKey=old\n");
         const ino_t before = inodeOf(m_path);
         LayoutIni ini(m_path);
         ini.setValue(QStringLiteral("Old"), QStringLiteral("Key"), QStringLiteral("new"));
         ini.save();
         // Renamed over the old file, not written into it; nothing left beside it.
         QVERIFY(inodeOf(m_path) != before);
-        QCOMPARE(readAll(m_path), QByteArray("[Old]\nKey=new\n"));
+        QCOMPARE(readFile(m_path), QByteArray("[Old]\nKey=new\n"));
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList({QStringLiteral("Quillory.ini")}));
     }

@@ -1,3 +1,4 @@
+#include "layout_file_test.h"
 #include "platform/app_error.h"
 #include "platform/layout_ini.h"
 #include "platform/placement_storage.h"
@@ -21,6 +22,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 using Placement = PlacementStorage::Placement;
 using Property = PlacementStorage::Property;
@@ -67,20 +69,18 @@ public:
         resize(400, 500);
     }
 
+    // Every control above with each property it keeps.
     void keepAll(PlacementStorage& storage) {
-        storage.addControl(QStringLiteral("SearchEdit"), Property::Text);
-        storage.addControl(QStringLiteral("SearchEdit"), Property::Enabled);
-        storage.addControl(QStringLiteral("WelcomeCheck"), Property::Checked);
-        storage.addControl(QStringLiteral("ByNameRadio"), Property::Checked);
-        storage.addControl(QStringLiteral("BySurnameRadio"), Property::Checked);
-        storage.addControl(QStringLiteral("PageControl"), Property::PageIndex);
-        storage.addControl(QStringLiteral("RecordPages"), Property::PageIndex);
-        storage.addControl(QStringLiteral("PortCombo"), Property::Text);
-        storage.addControl(QStringLiteral("FilterCombo"), Property::Text);
-        storage.addControl(QStringLiteral("QuickNoteMemo"), Property::Lines);
-        storage.addControl(QStringLiteral("SignatureMemo"), Property::Lines);
-        storage.addControl(QStringLiteral("MainToolbar"), Property::Visible);
-        storage.addControl(QStringLiteral("ViewMainToolbarItem"), Property::Checked);
+        const std::pair<Property, const char*> kept[] = {
+            {Property::Text, "SearchEdit PortCombo FilterCombo"},
+            {Property::Enabled, "SearchEdit"},
+            {Property::Checked, "WelcomeCheck ByNameRadio BySurnameRadio ViewMainToolbarItem"},
+            {Property::PageIndex, "PageControl RecordPages"},
+            {Property::Lines, "QuickNoteMemo SignatureMemo"},
+            {Property::Visible, "MainToolbar"}};
+        for (const auto& [property, controls] : kept)
+            for (const QString& control : QString::fromLatin1(controls).split(QLatin1Char(' ')))
+                storage.addControl(control, property);
         storage.addControl(QStringLiteral("PictureDialog"), "directory");
     }
 
@@ -138,18 +138,9 @@ struct Host {
 };
 } // namespace
 
-class TestPlacementStorage : public QObject {
+class TestPlacementStorage : public LayoutFileTest {
     Q_OBJECT
-private:
-    QTemporaryDir m_dir;
-    QString m_path;
-
 private Q_SLOTS:
-    void init() {
-        m_path = m_dir.filePath(QStringLiteral("Quillory.ini"));
-        QFile::remove(m_path);
-    }
-
     void placementComesBack_data() {
         QTest::addColumn<bool>("mdi");
         QTest::addColumn<int>("state");

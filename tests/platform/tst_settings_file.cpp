@@ -1,3 +1,4 @@
+#include "file_contents.h"
 #include "platform/settings_names.h"
 #include "platform/settings_store.h"
 #include "settings_test_util.h"
@@ -29,12 +30,8 @@ private:
     sqlite3* m_db = nullptr;
 };
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes, qint64 offset = 0) {
+// Writes `bytes` over the file from `offset` on, creating it where it is missing.
+void overwrite(const QString& path, const QByteArray& bytes, qint64 offset = 0) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
@@ -140,11 +137,11 @@ private Q_SLOTS:
         QFETCH(Damage, damage);
         switch (damage) {
         case Damage::Garbage:
-            writeFile(path(), QByteArray(5000, 'x'));
+            overwrite(path(), QByteArray(5000, 'x'));
             break;
         case Damage::BadPage:
             fillStore(path());
-            writeFile(path(), QByteArray(3000, '\x5a'), 2 * 4096); // a leaf page of the table
+            overwrite(path(), QByteArray(3000, '\x5a'), 2 * 4096); // a leaf page of the table
             break;
         case Damage::ForeignTable:
             QDir().mkpath(QFileInfo(path()).absolutePath());

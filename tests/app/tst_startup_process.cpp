@@ -1,46 +1,12 @@
 #include "platform/settings_names.h"
 #include "platform/settings_store.h"
+#include "program_run.h"
 #include "temp_home.h"
 
-#include <QProcess>
+#include <QFile>
 #include <QTest>
-#include <csignal>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-// One copy of the real program, started offscreen in the test's home. It reports "shown" and
-// "in tray" on its diagnostic log as it changes between them.
-class Copy {
-public:
-    explicit Copy(const QProcessEnvironment& environment, const QStringList& arguments = {}) {
-        m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(QUILLORY_EXECUTABLE), arguments);
-    }
-    ~Copy() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    bool started() { return m_process.waitForStarted(10000); }
-    QString log() {
-        m_log += QString::fromUtf8(m_process.readAllStandardError());
-        return m_log;
-    }
-    int count(const QString& line) { return int(log().count(u"quillory.window: "_s + line)); }
-    bool finishes(int timeoutMs) { return m_process.waitForFinished(timeoutMs); }
-    bool running() const { return m_process.state() == QProcess::Running; }
-    int exitCode() const { return m_process.exitCode(); }
-    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
-    void signal(int number) const { ::kill(pid_t(m_process.processId()), number); }
-    void killHard() { m_process.kill(); }
-
-private:
-    QProcess m_process;
-    QString m_log;
-};
-} // namespace
 
 class TestStartupProcess : public QObject {
     Q_OBJECT
@@ -61,13 +27,7 @@ private:
 
 void TestStartupProcess::init() {
     m_home = std::make_unique<TempHome>();
-    QDir(m_home->root()).mkdir(u"run"_s);
-    QFile::setPermissions(m_home->root() + u"/run"_s,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    m_environment = QProcessEnvironment::systemEnvironment();
-    m_environment.insert(u"XDG_RUNTIME_DIR"_s, m_home->root() + u"/run"_s);
-    m_environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    m_environment.insert(u"QT_LOGGING_RULES"_s, u"quillory.window.info=true;qt.qpa.*=false"_s);
+    m_environment = ProgramRun::environment(*m_home);
 }
 
 void TestStartupProcess::cleanup() {
@@ -83,7 +43,7 @@ void TestStartupProcess::startInTray() {
 
 void TestStartupProcess::secondStartBringsFirstForward() {
     startInTray();
-    Copy first(m_environment);
+    ProgramRun first(m_environment);
     QVERIFY(first.started());
     QTRY_COMPARE_WITH_TIMEOUT(first.count(u"in tray"_s), 1, 20000);
     QCOMPARE(first.count(u"shown"_s), 0);
@@ -93,7 +53,7 @@ void TestStartupProcess::secondStartBringsFirstForward() {
     const QList<std::pair<QStringList, QString>> starts{{{}, u"shown"_s},
                                                         {{u"--anything"_s, u"x y"_s}, u"brought forward"_s}};
     for (const auto& [arguments, reaction] : starts) {
-        Copy second(m_environment, arguments);
+        ProgramRun second(m_environment, arguments);
         QVERIFY(second.started());
         QVERIFY(second.finishes(20000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
@@ -108,18 +68,18 @@ void TestStartupProcess::secondStartBringsFirstForward() {
 void TestStartupProcess::killedCopyDoesNotBlockTheNextStart() {
     startInTray();
     {
-        Copy first(m_environment);
+        ProgramRun first(m_environment);
         QVERIFY(first.started());
         QTRY_COMPARE_WITH_TIMEOUT(first.count(u"in tray"_s), 1, 20000);
         first.killHard();
         QVERIFY(first.finishes(10000));
     }
-    Copy next(m_environment);
+    ProgramRun next(m_environment);
     QVERIFY(next.started());
     QTRY_COMPARE_WITH_TIMEOUT(next.count(u"in tray"_s), 1, 20000);
     QVERIFY(next.running());
     // It is the running copy now: a further start finds it.
-    Copy third(m_environment);
+    ProgramRun third(m_environment);
     QVERIFY(third.started());
     QVERIFY(third.finishes(20000));
     QCOMPARE(third.exitCode(), 0);
@@ -133,10 +93,10 @@ void TestStartupProcess::terminationSignalEndsTheProgramInOrder() {
         store.write(Settings::ShowTipsAtStartup, false);
         store.write(Settings::StartMinimized, false);
     }
-    Copy first(m_environment);
+    ProgramRun first(m_environment);
     QVERIFY(first.started());
     QTRY_COMPARE_WITH_TIMEOUT(first.count(u"shown"_s), 1, 20000);
-    first.signal(SIGTERM);
+    first.terminate();
     QVERIFY(first.finishes(20000));
     QCOMPARE(first.exitStatus(), QProcess::NormalExit);
     QCOMPARE(first.exitCode(), 0);

@@ -3,6 +3,8 @@
 #include "app/tray_icon.h"
 #include "app/tray_menu.h"
 #include "app_fixture.h"
+#include "file_contents.h"
+#include "modal_driver.h"
 #include "platform/help_viewer.h"
 #include "platform/layout_ini.h"
 #include "platform/settings_names.h"
@@ -29,19 +31,11 @@ using namespace Qt::StringLiterals;
 namespace {
 // Clicks a button of the exit dialog as soon as it is open (it runs modally).
 void answerExitDialog(const QString& buttonName, bool tickDontAsk = false) {
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, buttonName, tickDontAsk] {
-        auto* dialog = qobject_cast<TFrmCloseScreen*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
+    whenModal<TFrmCloseScreen>([buttonName, tickDontAsk](TFrmCloseScreen* dialog) {
         if (tickDontAsk)
-            dialog->findChild<QCheckBox*>(u"DontAskCheckBox"_s)->click();
-        dialog->findChild<QPushButton*>(buttonName)->click();
+            child<QCheckBox>(dialog, u"DontAskCheckBox"_s)->click();
+        button(dialog, buttonName)->click();
     });
-    poll->start();
 }
 
 QStringList menuTexts(const QMenu* menu) {
@@ -318,9 +312,7 @@ void TestMainWindow::failureAChildHandledIsOnlyLogged() {
     MainWindowActions& actions = *app.window;
     actions.logError(u"Unable to play 'Reminder.wav'"_s);
     actions.logError(u"second"_s);
-    QFile log(app.home.folders().errorLogPath());
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(log.readAll()),
+    QCOMPARE(readText(app.home.folders().errorLogPath()),
              u"10.30.2001 - 14:05:09: Unable to play 'Reminder.wav'\n10.30.2001 - 14:05:09: second\n"_s);
     QVERIFY(app.dialogs->asked().isEmpty());
     QCOMPARE(app.dialogs->beeps(), 0);

@@ -2,6 +2,7 @@
 
 #include "contacts/contact_tables.h"
 #include "manual_clock.h"
+#include "modal_driver.h"
 #include "platform/app_context.h"
 #include "platform/configuration.h"
 #include "platform/layout_ini.h"
@@ -12,10 +13,8 @@
 #include "schedule_fixture.h"
 #include "scripted_dialogs.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTimer>
 #include <QtEndian>
 #include <functional>
 
@@ -105,29 +104,4 @@ struct ScheduleApp : ScheduleFixture {
         contacts->setText(QStringLiteral("Category"), category);
         contacts->post();
     }
-};
-
-// Runs `drive` on the modal dialog of type T once it is open (polled, so the dialog may open
-// after anything else the event loop runs first). Check done() with QTRY_VERIFY.
-template <typename T> class WhenModal {
-public:
-    explicit WhenModal(std::function<void(T*)> drive)
-        : m_drive(std::move(drive)) {
-        m_poll.setInterval(10);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-                dialog && dialog->isVisible()) {
-                m_poll.stop();
-                m_drive(dialog);
-                m_done = true;
-            }
-        });
-        m_poll.start();
-    }
-    bool done() const { return m_done; }
-
-private:
-    std::function<void(T*)> m_drive;
-    QTimer m_poll;
-    bool m_done = false;
 };

@@ -22,10 +22,6 @@ using namespace Qt::StringLiterals;
 namespace {
 const QDate today(2026, 12, 2); // the ManualClock's day; it reads 14:07:45
 
-QPushButton* button(QWidget* window, const QString& name) {
-    return window->findChild<QPushButton*>(name);
-}
-
 // Answers the wizard: kind, time and date, then the name; Finish.
 void fillWizard(TFrmAddScheduleEventWizard* wizard, const QString& kindRadio, const QString& time,
                 const QDate& date, const QString& name) {

@@ -20,13 +20,6 @@ using Wizard = TFrmAddScheduleEventWizard;
 namespace {
 const QDate today(2026, 12, 2);
 
-QPushButton* button(QWidget* w, const QString& name) {
-    return w->findChild<QPushButton*>(name);
-}
-template <typename T> T* child(QWidget* w, const QString& name) {
-    return w->findChild<T*>(name);
-}
-
 void open(Wizard& wizard) {
     wizard.show();
     QVERIFY(QTest::qWaitForWindowExposed(&wizard));
@@ -49,7 +42,10 @@ class TestScheduleWizard : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() { m_app = std::make_unique<ScheduleApp>(); }
-    void cleanup() { m_app.reset(); }
+    void cleanup() {
+        m_wizard.reset();
+        m_app.reset();
+    }
 
     void theTimeIsCheckedOnNext_data() {
         QTest::addColumn<QString>("time");
@@ -69,11 +65,9 @@ private Q_SLOTS:
         QFETCH(int, page);
         QFETCH(int, beeps);
         QFETCH(bool, message);
-        m_app->settings->write(Settings::ScheduleSelection, u"Add"_s);
         if (message)
             m_app->dialogs.expectInform();
-        Wizard wizard(m_app->context, nullptr);
-        open(wizard);
+        Wizard& wizard = shownWizard(u"Add"_s);
         toNamePage(wizard, u"ReminderRadio"_s, time);
         QCOMPARE(wizard.currentPage(), page);
         QCOMPARE(m_app->dialogs.beeps(), beeps);
@@ -82,9 +76,7 @@ private Q_SLOTS:
     }
 
     void nextWaitsForTimeAndDate() {
-        m_app->settings->write(Settings::ScheduleSelection, u"Add"_s);
-        Wizard wizard(m_app->context, nullptr);
-        open(wizard);
+        Wizard& wizard = shownWizard(u"Add"_s);
         QCOMPARE(wizard.currentPage(), int(Wizard::WelcomePage));
         QVERIFY(!button(&wizard, u"BackButton"_s)->isEnabled());
         button(&wizard, u"NextButton"_s)->click();
@@ -124,12 +116,10 @@ private Q_SLOTS:
         QFETCH(QString, mode);
         QFETCH(QString, kindRadio);
         m_app->writeRecords({makeEvent(u"x"_s, today, u"10:00"_s)});
-        m_app->settings->write(Settings::ScheduleSelection, mode);
         m_app->settings->write(Settings::ScheduleSelectedEvent, 1);
         const auto& handOff = mode == u"Add"_s ? Settings::NewScheduleEvent : Settings::ModifyScheduleEvent;
         m_app->settings->write(handOff.waiting, false);
-        Wizard wizard(m_app->context, nullptr);
-        open(wizard);
+        Wizard& wizard = shownWizard(mode);
         toNamePage(wizard, kindRadio, u"18:45"_s);
         QVERIFY(!button(&wizard, u"FinishButton"_s)->isEnabled());
         QVERIFY(!button(&wizard, u"NextButton"_s)->isEnabled());
@@ -150,10 +140,8 @@ private Q_SLOTS:
     }
 
     void cancelWritesNothing() {
-        m_app->settings->write(Settings::ScheduleSelection, u"Add"_s);
         m_app->settings->write(Settings::NewScheduleEvent.waiting, false);
-        Wizard wizard(m_app->context, nullptr);
-        open(wizard);
+        Wizard& wizard = shownWizard(u"Add"_s);
         toNamePage(wizard, u"CallRadio"_s);
         child<QLineEdit>(&wizard, u"CallEdit"_s)->setText(u"555"_s);
         button(&wizard, u"CancelButton"_s)->click();
@@ -162,9 +150,7 @@ private Q_SLOTS:
     }
 
     void backKeepsTheTextsAndSwitchesFinishOff() {
-        m_app->settings->write(Settings::ScheduleSelection, u"Add"_s);
-        Wizard wizard(m_app->context, nullptr);
-        open(wizard);
+        Wizard& wizard = shownWizard(u"Add"_s);
         toNamePage(wizard, u"AppointmentRadio"_s);
         QCOMPARE(wizard.currentPage(), int(Wizard::MeetPage));
         child<QLineEdit>(&wizard, u"MeetEdit"_s)->setText(u"Ann"_s);
@@ -178,18 +164,14 @@ private Q_SLOTS:
     }
 
     void theWelcomeBoxAndPickerOrdersAreRemembered() {
-        m_app->settings->write(Settings::ScheduleSelection, u"Add"_s);
-        {
-            Wizard wizard(m_app->context, nullptr);
-            open(wizard);
-            child<QCheckBox>(&wizard, u"WelcomeCheckBox"_s)->setChecked(true);
-            child<QRadioButton>(&wizard, u"CallBySurnameRadio"_s)->setChecked(true);
-            button(&wizard, u"CancelButton"_s)->click();
-        }
+        Wizard& first = shownWizard(u"Add"_s);
+        child<QCheckBox>(&first, u"WelcomeCheckBox"_s)->setChecked(true);
+        child<QRadioButton>(&first, u"CallBySurnameRadio"_s)->setChecked(true);
+        button(&first, u"CancelButton"_s)->click();
+        m_wizard.reset(); // closed and gone: what it keeps is in the layout file
         LayoutIni reread(m_app->home.folders().layoutIniPath());
         QVERIFY(reread.hasSection(u"TFrmAddScheduleEventWizard"_s));
-        Wizard wizard(m_app->context, nullptr);
-        open(wizard);
+        Wizard& wizard = shownWizard(u"Add"_s);
         QCOMPARE(wizard.currentPage(), int(Wizard::KindPage));
         QVERIFY(button(&wizard, u"BackButton"_s)->isEnabled());
         QVERIFY(child<QRadioButton>(&wizard, u"CallBySurnameRadio"_s)->isChecked());
@@ -202,9 +184,7 @@ private Q_SLOTS:
     void pickingAContactFillsTheField() {
         m_app->addContact(u"John"_s, u"Smith"_s);
         m_app->addContact(u"Mary"_s, u"Adams"_s);
-        m_app->settings->write(Settings::ScheduleSelection, u"Add"_s);
-        Wizard wizard(m_app->context, nullptr);
-        open(wizard);
+        Wizard& wizard = shownWizard(u"Add"_s);
         toNamePage(wizard, u"CallRadio"_s);
         auto* grid = child<QTableView>(&wizard, u"CallGrid"_s);
         QCOMPARE(grid->model()->rowCount(), 2);
@@ -222,9 +202,7 @@ private Q_SLOTS:
         m_app->addContact(u"Al"_s, u"smythe"_s);
         m_app->addContact(u"Bo"_s, u"Baker"_s);
         m_app->addContact(u"Cy"_s, u"Smith"_s);
-        m_app->settings->write(Settings::ScheduleSelection, u"Add"_s);
-        Wizard wizard(m_app->context, nullptr);
-        open(wizard);
+        Wizard& wizard = shownWizard(u"Add"_s);
         toNamePage(wizard, u"AppointmentRadio"_s);
         child<QRadioButton>(&wizard, u"MeetBySurnameRadio"_s)->setChecked(true);
         auto* grid = child<QTableView>(&wizard, u"MeetGrid"_s);
@@ -241,10 +219,8 @@ private Q_SLOTS:
         m_app->addContact(QString(), u"Berg"_s, u"Colleagues"_s);
         m_app->addContact(u"Cy"_s, u"Cole"_s, u"Colleagues"_s);
         m_app->writeRecords({makeEvent(u"Board of directors"_s, today, u"10:00"_s, u"Business"_s)});
-        m_app->settings->write(Settings::ScheduleSelection, u"Modify"_s);
         m_app->settings->write(Settings::ScheduleSelectedEvent, 1);
-        Wizard wizard(m_app->context, nullptr);
-        open(wizard);
+        Wizard& wizard = shownWizard(u"Modify"_s);
         QVERIFY(child<QRadioButton>(&wizard, u"BusinessRadio"_s)->isChecked());
         button(&wizard, u"NextButton"_s)->click(); // welcome
         button(&wizard, u"NextButton"_s)->click(); // kind
@@ -265,7 +241,17 @@ private Q_SLOTS:
     }
 
 private:
+    // A wizard to add or modify ("Add", "Modify") an event, shown; it lives until the next one.
+    Wizard& shownWizard(const QString& selection) {
+        m_wizard.reset();
+        m_app->settings->write(Settings::ScheduleSelection, selection);
+        m_wizard = std::make_unique<Wizard>(m_app->context, nullptr);
+        open(*m_wizard);
+        return *m_wizard;
+    }
+
     std::unique_ptr<ScheduleApp> m_app;
+    std::unique_ptr<Wizard> m_wizard;
 };
 
 QTEST_MAIN(TestScheduleWizard)

@@ -1,4 +1,5 @@
 #include "app/shortcuts.h"
+#include "file_contents.h"
 #include "modal_driver.h"
 #include "platform/configuration.h"
 #include "platform/settings_names.h"
@@ -224,15 +225,10 @@ void TestShortcuts::openRunsInTheFilesFolder() {
     const QString marker = f.home.root() + u"/ran-in"_s;
     // A shortcut starts its file without parameters: the script knows where to report.
     const QString program = folder + u"/Run Me"_s;
-    {
-        QFile script(program);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        const QString part = marker + u".part"_s;
-        script.write(
-            QString(u"#!/bin/sh\npwd > '"_s + part + u"' && mv '"_s + part + u"' '"_s + marker + u"'\n"_s)
-                .toUtf8());
-        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    }
+    const QString part = marker + u".part"_s;
+    writeScript(program,
+                QString(u"#!/bin/sh\npwd > '"_s + part + u"' && mv '"_s + part + u"' '"_s + marker + u"'\n"_s)
+                    .toUtf8());
     f.add(u"Run Me"_s, program);
     f.add(u"Gone"_s, folder + u"/missing.sh"_s);
     f.shortcuts.setMenus(f.frame.menus());
@@ -241,9 +237,7 @@ void TestShortcuts::openRunsInTheFilesFolder() {
     f.shortcuts.items(f.frame.dropDown).last()->trigger(); // the missing file: nothing happens
     f.shortcuts.items(f.frame.dropDown).first()->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
-    QFile ran(marker);
-    QVERIFY(ran.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(ran.readAll()).trimmed(), folder);
+    QCOMPARE(readText(marker).trimmed(), folder);
     QCOMPARE(QDir::currentPath(), ownFolder);
 }
 

@@ -1,5 +1,6 @@
 #include "app/error_handler.h"
 #include "app/quillory_application.h"
+#include "file_contents.h"
 #include "manual_clock.h"
 #include "platform/app_error.h"
 #include "platform/sound_player.h"
@@ -14,15 +15,32 @@ using namespace Qt::StringLiterals;
 
 namespace {
 QStringList logLines(const AppFolders& folders) {
-    QFile log(folders.errorLogPath());
-    if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return readText(folders.errorLogPath()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 const QString explanation =
     u"An application error was occured. You can see the details on 'ErrorLog.txt'\n"
     u"Please send the file 'ErrorLog.txt' to help@quillory.test for the bug to be fixed."_s;
+
+// A handler the application's error sink reaches, as main() connects them; the first failure
+// it is to show is expected and answered No.
+struct SinkFixture {
+    TempHome home;
+    ManualClock clock{QDateTime(QDate(2026, 12, 2), QTime(9, 0, 1))};
+    ScriptedDialogs dialogs;
+    ErrorHandler handler;
+
+    SinkFixture()
+        : handler(dialogs, clock, home.folders(), u"help@quillory.test"_s, [] {}) {
+        application()->setErrorSink([this](const QString& message) { handler.handle(message); });
+        dialogs.expectWarn();
+        dialogs.answerNo();
+    }
+    ~SinkFixture() { application()->setErrorSink({}); }
+    static QuilloryApplication* application() {
+        return static_cast<QuilloryApplication*>(QCoreApplication::instance());
+    }
+};
 } // namespace
 
 class TestErrorHandler : public QObject {
@@ -97,50 +115,32 @@ void TestErrorHandler::unwritableLogStillShowsTheMessage() {
 }
 
 void TestErrorHandler::exceptionInTimerReachesHandler() {
-    TempHome home;
-    ManualClock clock(QDateTime(QDate(2026, 12, 2), QTime(9, 0, 1)));
-    ScriptedDialogs dialogs;
-    ErrorHandler handler(dialogs, clock, home.folders(), u"help@quillory.test"_s, [] {});
-    auto* app = static_cast<QuilloryApplication*>(QCoreApplication::instance());
-    app->setErrorSink([&](const QString& message) { handler.handle(message); });
-    dialogs.expectWarn();
-    dialogs.answerNo();
-
+    SinkFixture f;
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [] { throw AppError(u"Timer failed: ÄÖÜ"_s); });
     timer.start(0);
-    QTRY_COMPARE(logLines(home.folders()), QStringList{u"12.02.2026 - 09:00:01: Timer failed: ÄÖÜ"_s});
+    QTRY_COMPARE(logLines(f.home.folders()), QStringList{u"12.02.2026 - 09:00:01: Timer failed: ÄÖÜ"_s});
     // A second line is appended, not written over the first.
     QTimer::singleShot(0, [] { throw std::runtime_error("second"); });
-    dialogs.expectWarn();
-    dialogs.answerNo();
-    QTRY_COMPARE(logLines(home.folders()).size(), 2);
-    QCOMPARE(logLines(home.folders()).last(), u"12.02.2026 - 09:00:01: second"_s);
-    app->setErrorSink({});
+    f.dialogs.expectWarn();
+    f.dialogs.answerNo();
+    QTRY_COMPARE(logLines(f.home.folders()).size(), 2);
+    QCOMPARE(logLines(f.home.folders()).last(), u"12.02.2026 - 09:00:01: second"_s);
 }
 
 void TestErrorHandler::unplayableSoundReachesHandler() {
-    TempHome home;
-    ManualClock clock(QDateTime(QDate(2026, 12, 2), QTime(9, 0, 1)));
-    ScriptedDialogs dialogs;
-    ErrorHandler handler(dialogs, clock, home.folders(), u"help@quillory.test"_s, [] {});
-    auto* app = static_cast<QuilloryApplication*>(QCoreApplication::instance());
-    app->setErrorSink([&](const QString& message) { handler.handle(message); });
-    dialogs.expectWarn();
-    dialogs.answerNo();
-
+    SinkFixture f;
     SoundPlayer sounds;
-    const QString missing = home.folders().soundPath(u"Birthday.wav"_s);
+    const QString missing = f.home.folders().soundPath(u"Birthday.wav"_s);
     bool afterPlay = false;
     QTimer::singleShot(0, [&] {
         sounds.play(missing);
         afterPlay = true;
     });
-    QTRY_COMPARE(logLines(home.folders()).size(), 1);
-    QVERIFY(logLines(home.folders()).first().contains(u"Birthday.wav"_s));
+    QTRY_COMPARE(logLines(f.home.folders()).size(), 1);
+    QVERIFY(logLines(f.home.folders()).first().contains(u"Birthday.wav"_s));
     QVERIFY(!afterPlay);
-    app->setErrorSink({});
 }
 
 namespace {

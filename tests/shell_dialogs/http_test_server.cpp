@@ -1,6 +1,9 @@
 #include "http_test_server.h"
 
+#include "file_contents.h"
+
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QRegularExpression>
 #include <QTcpServer>
 
@@ -15,6 +18,14 @@ HttpTestServer::~HttpTestServer() {
 
 bool HttpTestServer::serveFolder(const QString& folder) {
     return start({u"-u"_s, u"-m"_s, u"http.server"_s, u"0"_s, u"-b"_s, u"127.0.0.1"_s, u"-d"_s, folder});
+}
+
+bool HttpTestServer::serveVersion(const QString& folder, const QByteArray& version) {
+    if (version.isNull())
+        QDir().mkpath(folder + u"/quillory"_s);
+    else
+        writeFile(folder + u"/quillory/version"_s, version);
+    return serveFolder(folder);
 }
 
 bool HttpTestServer::serveOdd(const QString& mode, const QString& argument) {

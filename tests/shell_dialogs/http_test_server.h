@@ -13,6 +13,9 @@ public:
     HttpTestServer& operator=(const HttpTestServer&) = delete;
 
     bool serveFolder(const QString& folder);
+    // The program's web host: `folder` as a site whose quillory/version holds `version` (null:
+    // the site has no such file and answers with an error page).
+    bool serveVersion(const QString& folder, const QByteArray& version);
     // mode: short, nolength, silent or record (argument: the file the request goes to).
     bool serveOdd(const QString& mode, const QString& argument = {});
 

@@ -1,3 +1,4 @@
+#include "file_contents.h"
 #include "platform/app_error.h"
 #include "platform/autostart.h"
 #include "temp_home.h"
@@ -38,14 +39,8 @@ void TestAutostart::entryStartsTheProgram() {
     QVERIFY(QDir().mkpath(folder));
     const QString program = folder + u"/quillory"_s;
     const QString marker = home.root() + u"/started"_s;
-    {
-        QFile script(program);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(
-            "#!/bin/sh\nprintf '%s\\n' \"$0\" > \"$MARKER.part\" && mv \"$MARKER.part\" \"$MARKER\"\n");
-        script.close();
-        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    }
+    writeScript(program,
+                "#!/bin/sh\nprintf '%s\\n' \"$0\" > \"$MARKER.part\" && mv \"$MARKER.part\" \"$MARKER\"\n");
 
     Autostart::write(program);
     QVERIFY(Autostart::exists());
@@ -64,9 +59,7 @@ void TestAutostart::entryStartsTheProgram() {
     QVERIFY(launcher.waitForFinished(30000));
     QCOMPARE(launcher.exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
-    QFile started(marker);
-    QVERIFY(started.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(started.readAll()).trimmed(), program);
+    QCOMPARE(readText(marker).trimmed(), program);
 }
 
 void TestAutostart::removeDeletesTheEntry() {

@@ -8,6 +8,7 @@
 #include "app/shortcuts.h"
 #include "app/tray_icon.h"
 #include "app/version_check.h"
+#include "file_contents.h"
 #include "http_test_server.h"
 #include "manual_clock.h"
 #include "modal_driver.h"
@@ -22,8 +23,6 @@
 #include "url_recorder.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -59,6 +58,10 @@ struct Program {
         commands = std::make_unique<ShellCommands>(*services);
         window = std::make_unique<TFrmMDIMain>(*services, registry, commands.get());
         commands->attach(*window);
+    }
+    void start() {
+        open();
+        window->start();
     }
     // Neither tips nor the tray at start: the window is simply shown.
     void plainStart() {
@@ -149,8 +152,7 @@ void TestShellCommands::switchWithoutPasswordDoesNotLockOut() {
     Program p;
     p.plainStart();
     p.store().write(Settings::FloatLeftX, u"1"_s);
-    p.open();
-    p.window->start();
+    p.start();
     QTRY_VERIFY(p.window->isShown());
     QVERIFY(!p.window->isTerminating());
 }
@@ -170,36 +172,28 @@ void TestShellCommands::firstRunWritesTheAutostartEntryOnce() {
         QTRY_VERIFY(tipsShown);
         QTRY_VERIFY(!p.store().read(Settings::FirstRun));
         QVERIFY(Autostart::exists());
-        QFile entry(Autostart::entryPath());
-        QVERIFY(entry.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(entry.readAll())
+        QVERIFY(readText(Autostart::entryPath())
                     .contains(Autostart::execLine(QCoreApplication::applicationFilePath())));
         // The first run never goes to the tray, though "Start Minimized" is on by default.
         QTRY_VERIFY(p.window->isShown());
     }
     {
         // An entry the user already has is left as it is.
-        TempHome home;
-        QDir().mkpath(home.root() + u"/config/autostart"_s);
-        QFile own(Autostart::entryPath());
-        QVERIFY(own.open(QIODevice::WriteOnly));
-        own.write("[Desktop Entry]\nType=Application\nName=Mine\nExec=/opt/quillory/quillory\n");
-        own.close();
         Program p;
+        const QByteArray own = "[Desktop Entry]\nType=Application\nName=Mine\nExec=/opt/quillory/quillory\n";
+        writeFile(Autostart::entryPath(), own);
         p.open();
         whenModal<TFrmTips>([](TFrmTips* tips) { QTest::keyClick(tips, Qt::Key_Escape); });
         p.window->start();
         QTRY_VERIFY(!p.store().read(Settings::FirstRun));
-        QVERIFY(own.open(QIODevice::ReadOnly));
-        QVERIFY(own.readAll().contains("Exec=/opt/quillory/quillory\n"));
+        QCOMPARE(readFile(Autostart::entryPath()), own);
     }
 }
 
 void TestShellCommands::shortcutCommands() {
     Program p;
     p.plainStart();
-    p.open();
-    p.window->start();
+    p.start();
     bool trayOffWhileOpen = false;
     whenModal<TFrmAddShortcut>([&](TFrmAddShortcut* add) {
         trayOffWhileOpen = !p.window->trayIcon().isActive();
@@ -227,8 +221,7 @@ void TestShellCommands::aboutCommand() {
     Program p;
     p.plainStart();
     p.store().write(Settings::WebHost, u"127.0.0.1:8123"_s);
-    p.open();
-    p.window->start();
+    p.start();
     UrlRecorder browser(u"http"_s);
     QVERIFY(p.window->action(u"AboutEvent"_s)->isEnabled());
     whenModal<TFrmAbout>([&](TFrmAbout* about) {
@@ -245,17 +238,10 @@ void TestShellCommands::aboutCommand() {
 void TestShellCommands::updateCommandAsksTheWebHost() {
     Program p;
     p.plainStart();
-    const QString site = p.home.root() + u"/site"_s;
-    QVERIFY(QDir().mkpath(site + u"/quillory"_s));
-    QFile version(site + u"/quillory/version"_s);
-    QVERIFY(version.open(QIODevice::WriteOnly));
-    version.write("1.0\r\n");
-    version.close();
     HttpTestServer server;
-    QVERIFY(server.serveFolder(site));
+    QVERIFY(server.serveVersion(p.home.root() + u"/site"_s, "1.0\r\n"));
     p.store().write(Settings::WebHost, server.host());
-    p.open();
-    p.window->start();
+    p.start();
 
     p.dialogs.expectInform();
     QSignalSpy finished(p.commands->versionCheck(), &VersionCheck::finished);

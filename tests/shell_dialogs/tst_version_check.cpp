@@ -1,11 +1,11 @@
 #include "app/version_check.h"
+#include "file_contents.h"
 #include "http_test_server.h"
 #include "platform/shell.h"
 #include "scripted_dialogs.h"
 #include "temp_home.h"
 #include "url_recorder.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
@@ -102,15 +102,8 @@ void TestVersionCheck::versionFile() {
     QFETCH(bool, opensDownloadPage);
 
     Run run;
-    const QString site = run.home.root() + u"/site"_s;
-    QVERIFY(QDir().mkpath(site + u"/quillory"_s));
-    if (!content.isNull()) {
-        QFile file(site + u"/quillory/version"_s);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
     HttpTestServer server;
-    QVERIFY(server.serveFolder(site));
+    QVERIFY(server.serveVersion(run.home.root() + u"/site"_s, content));
 
     if (isNotice)
         run.dialogs.expectInform();
@@ -167,9 +160,7 @@ void TestVersionCheck::requestAsksForAFreshCopy() {
     QVERIFY(runToEnd(run, server.host()));
     QCOMPARE(run.dialogs.lastText(), latest);
 
-    QFile file(recorded);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = readFile(recorded).split('\n');
     QVERIFY(lines.first().startsWith("GET /quillory/version HTTP/1."));
     QStringList headers;
     for (const QByteArray& line : lines.mid(1))

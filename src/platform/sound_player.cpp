@@ -1,12 +1,12 @@
 #include "sound_player.h"
 
 #include "app_error.h"
+#include "sound_output.h"
 
-#include <QAudioDevice>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QPluginLoader>
 #include <QtEndian>
 #include <optional>
 
@@ -47,6 +47,24 @@ void checkFormat(const QString& path, const QByteArray& fmt) {
     if (channels == 0 || rate == 0 || rate > 768000 || blockAlign != channels * (bits / 8))
         fail(path, QStringLiteral("its format chunk is damaged."));
 }
+std::unique_ptr<SoundOutput> loadOutput(QStringList dirs) {
+    const QString module = QStringLiteral(QUILLORY_SOUND_MODULE);
+    if (dirs.isEmpty())
+        dirs = {QCoreApplication::applicationDirPath(), QStringLiteral(QUILLORY_SOUND_MODULE_BUILD_DIR)};
+    for (const QString& dir : std::as_const(dirs)) {
+        const QString path = QDir(dir).filePath(module);
+        if (!QFile::exists(path))
+            continue;
+        QPluginLoader loader(path);
+        // The module stays loaded for the rest of the run: its outputs live as long as their players.
+        if (auto* factory = qobject_cast<SoundOutputFactory*>(loader.instance()))
+            return factory->createOutput();
+        throw AppError(QStringLiteral("Cannot play sounds: the sound module \"%1\" cannot be loaded. %2")
+                           .arg(QDir::toNativeSeparators(path), loader.errorString()));
+    }
+    throw AppError(QStringLiteral("Cannot play sounds: the sound module \"%1\" is missing (looked in %2).")
+                       .arg(module, dirs.join(QStringLiteral(", "))));
+}
 } // namespace
 
 void SoundPlayer::checkWaveFile(const QString& path) {
@@ -82,34 +100,38 @@ void SoundPlayer::checkWaveFile(const QString& path) {
                           : QStringLiteral("its format chunk is missing."));
 }
 
-SoundPlayer::SoundPlayer() = default;
+SoundPlayer::SoundPlayer(QStringList moduleDirs)
+    : m_moduleDirs(std::move(moduleDirs)) {}
+
 SoundPlayer::~SoundPlayer() = default;
+
+SoundOutput& SoundPlayer::output() {
+    if (!m_output)
+        m_output = loadOutput(m_moduleDirs);
+    return *m_output;
+}
 
 void SoundPlayer::play(const QString& path) {
     // Opening a new file closes the one before, also when the new one then fails.
     stop();
     m_currentFile.clear();
     checkWaveFile(path);
+    SoundOutput& sound = output();
     m_currentFile = path;
-    if (QMediaDevices::audioOutputs().isEmpty()) {
+    if (!sound.hasDevice()) {
         if (!m_toldNoDevice)
             qInfo("No audio output device: sounds are checked but not played.");
         m_toldNoDevice = true;
         return;
     }
-    if (!m_effect)
-        m_effect = std::make_unique<QSoundEffect>();
-    const QUrl source = QUrl::fromLocalFile(path);
-    if (m_effect->source() != source)
-        m_effect->setSource(source);
-    m_effect->play();
+    sound.play(path);
 }
 
 void SoundPlayer::stop() {
-    if (m_effect)
-        m_effect->stop();
+    if (m_output)
+        m_output->stop();
 }
 
 bool SoundPlayer::isPlaying() const {
-    return m_effect && m_effect->isPlaying();
+    return m_output && m_output->isPlaying();
 }

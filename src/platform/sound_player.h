@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
-class QSoundEffect;
+class SoundOutput;
 
 // The program's one wave-audio player. play() checks that the file is wave audio, stops the
 // sound before it and starts the new one from the beginning; it returns at once, so two
@@ -14,9 +15,15 @@ class QSoundEffect;
 // anything starts; the sound before it has stopped all the same. Without an audio output device the file is
 // still checked, and nothing is played: the sound effect would otherwise stay "playing" forever and warn on
 // every play.
+//
+// The playing itself is done by the sound module (SoundOutput), loaded on the first play of a
+// good file, so that starting the program does not load Qt Multimedia and the sound server's
+// libraries. A module that cannot be found or loaded raises AppError saying so.
 class SoundPlayer {
 public:
-    SoundPlayer();
+    // moduleDirs: where to look for the sound module; empty: beside the executable, then in
+    // the build tree.
+    explicit SoundPlayer(QStringList moduleDirs = {});
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
@@ -33,7 +40,10 @@ public:
     static void checkWaveFile(const QString& path);
 
 private:
-    std::unique_ptr<QSoundEffect> m_effect;
+    SoundOutput& output();
+
+    QStringList m_moduleDirs;
+    std::unique_ptr<SoundOutput> m_output;
     QString m_currentFile;
     bool m_toldNoDevice = false;
 };

@@ -1,11 +1,9 @@
 #include "platform/app_error.h"
 #include "platform/sound_player.h"
 
-#include <QAudioDevice>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMediaDevices>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -110,6 +108,56 @@ private Q_SLOTS:
         }
     }
 
+    // First of the cases: nothing in this process has played yet.
+    void moduleLoadsOnFirstGoodPlay() {
+        const auto mapped = [](const char* name) {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+        };
+        QVERIFY(!mapped("libQt6Multimedia"));
+        SoundPlayer player;
+        QVERIFY_THROWS_EXCEPTION(AppError, player.play(write(QStringLiteral("text.wav"), "no audio")));
+        QVERIFY(!mapped(QUILLORY_SOUND_MODULE));
+        player.play(sound(QStringLiteral("Call.wav")));
+        QVERIFY(mapped(QUILLORY_SOUND_MODULE));
+        QVERIFY(mapped("libQt6Multimedia"));
+        player.stop();
+    }
+
+    void missingOrBrokenModuleRaises_data() {
+        QTest::addColumn<QByteArray>("moduleContent"); // empty: no module file at all
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QByteArray() << "is missing";
+        QTest::newRow("not a module") << QByteArray("not a shared object\n") << "cannot be loaded";
+    }
+    void missingOrBrokenModuleRaises() {
+        QFETCH(QByteArray, moduleContent);
+        QFETCH(QString, reason);
+        QTemporaryDir moduleDir;
+        if (!moduleContent.isEmpty()) {
+            QFile module(moduleDir.filePath(QStringLiteral(QUILLORY_SOUND_MODULE)));
+            QVERIFY(module.open(QIODevice::WriteOnly));
+            module.write(moduleContent);
+        }
+        SoundPlayer player({moduleDir.path()});
+        // The file is checked first: a bad file is reported as such whatever the module.
+        try {
+            player.play(write(QStringLiteral("words.wav"), "some words"));
+            QFAIL("played");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("not a wave")), qPrintable(e.message()));
+        }
+        try {
+            player.play(sound(QStringLiteral("Reminder.wav")));
+            QFAIL("played without the sound module");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("sound module")) && e.message().contains(reason),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(player.currentFile(), QString());
+        QVERIFY(!player.isPlaying());
+    }
+
     void defaultSoundsAreShortSoftAndDistinct() {
         QSet<QByteArray> seen;
         for (const QString& name : defaultSounds) {
@@ -206,7 +254,6 @@ private Q_SLOTS:
         QVERIFY2(timer.elapsed() < 3000, "play() waited");
         QCOMPARE(player.currentFile(), sound(QStringLiteral("Launcher.wav")));
         if (!m_withDevice) {
-            QVERIFY(QMediaDevices::audioOutputs().isEmpty());
             QVERIFY(!player.isPlaying());
             player.play(sound(QStringLiteral("Email.wav"))); // again: no hang, no warning
             QCOMPARE(player.currentFile(), sound(QStringLiteral("Email.wav")));

@@ -3,7 +3,9 @@
 
 start-up: median wall time from process start to the main window shown ("shown" on the
           diagnostic log), and the median peak memory (VmHWM) one second later, each as a
-          ratio to the minimal program that shows one QMainWindow; a fresh store every run.
+          ratio to the minimal program that shows one QMainWindow; a fresh home every run,
+          whose settings store holds only "no tip of the day" (bench_seed_app_home): the
+          first run's tip is a modal dialog nothing could close from here.
 idle:     CPU time and wake-ups (voluntary context switches of all threads) over 60 s with
           the program sitting in the tray (offscreen there is no tray: minimized instead).
 
@@ -11,12 +13,14 @@ idle:     CPU time and wake-ups (voluntary context switches of all threads) over
 """
 import argparse
 import os
+import queue
 import shutil
 import signal
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -37,19 +41,35 @@ def environment(home):
     return env
 
 
+def seed(build, env, start_minimized):
+    subprocess.run([os.path.join(build, "bench/app/bench_seed_app_home"), "1" if start_minimized else "0"],
+                   env=env, check=True)
+
+
 def start(program, env):
-    return subprocess.Popen([program], env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                            text=True, bufsize=1)
+    process = subprocess.Popen([program], env=env, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                               text=True, bufsize=1)
+    # The log is read on a thread of its own, so that waiting for a line can time out.
+    process.log_lines = queue.Queue()
+
+    def read():
+        for line in process.stderr:
+            process.log_lines.put((time.monotonic(), line))
+
+    threading.Thread(target=read, daemon=True).start()
+    return process
 
 
 def wait_for(process, marker, timeout=30):
     deadline = time.monotonic() + timeout
-    for line in process.stderr:
+    while True:
+        try:
+            when, line = process.log_lines.get(timeout=max(0.0, deadline - time.monotonic()))
+        except queue.Empty:
+            end(process)
+            raise RuntimeError(f"no '{marker}' from {process.args[0]} within {timeout} s")
         if marker in line:
-            return time.monotonic()
-        if time.monotonic() > deadline:
-            break
-    raise RuntimeError(f"no '{marker}' from the program")
+            return when
 
 
 def status_value(pid, field):
@@ -67,18 +87,31 @@ def cpu_seconds(pid):
 
 
 def context_switches(pid):
-    """Voluntary context switches of all threads: each is the process going to sleep, so
-    their rate is the rate of wake-ups. (Involuntary ones are preemption by other work.)"""
-    total = 0
+    """Voluntary context switches of each thread, by thread id and name: each is the thread
+    going to sleep, so their rate is the rate of wake-ups. (Involuntary ones are preemption
+    by other work.)"""
+    counts = {}
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
+            with open(f"/proc/{pid}/task/{task}/comm") as comm:
+                name = comm.read().strip()
             with open(f"/proc/{pid}/task/{task}/status") as status:
                 for line in status:
                     if line.startswith("voluntary_ctxt_switches"):
-                        total += int(line.split()[1])
+                        counts[(task, name)] = int(line.split()[1])
         except FileNotFoundError:
             pass
-    return total
+    return counts
+
+
+def wakeups(before, after, seconds):
+    """Total wake-ups per second between two context_switches() readings, and the rate of
+    each thread that woke (a thread that came or went counts from zero)."""
+    per_thread = {key: (after.get(key, 0) - before.get(key, 0)) / seconds
+                  for key in set(before) | set(after)}
+    busy = ", ".join(f"{name} {rate:.2f}" for (_, name), rate in
+                     sorted(per_thread.items(), key=lambda item: -item[1]) if rate > 0)
+    return sum(per_thread.values()), busy
 
 
 def end(process):
@@ -90,10 +123,12 @@ def end(process):
         process.wait()
 
 
-def one_start(program):
+def one_start(build, program, seeded):
     home = tempfile.mkdtemp(prefix="quillory-bench-")
     try:
         env = environment(home)
+        if seeded:
+            seed(build, env, start_minimized=False)
         began = time.monotonic()
         process = start(program, env)
         shown = wait_for(process, "quillory.window: shown")
@@ -105,32 +140,42 @@ def one_start(program):
         shutil.rmtree(home, ignore_errors=True)
 
 
-def write_tray_settings(quillory, home, env):
-    # A first start writes the defaults and leaves First Run behind; the second start then
-    # follows "Start Minimized" into the tray (no tip dialog in this build's start).
-    process = start(quillory, env)
-    wait_for(process, "quillory.window: shown")
-    end(process)
-
-
-def idle(quillory, seconds):
+def idle(build, quillory, seconds):
     home = tempfile.mkdtemp(prefix="quillory-idle-")
     try:
         env = environment(home)
-        write_tray_settings(quillory, home, env)
+        seed(build, env, start_minimized=True)
         process = start(quillory, env)
         wait_for(process, "quillory.window: in tray")
         # Past the start and the first birthday tick (10 s), which writes its first date.
         time.sleep(12)
+        return measure_idle(process, seconds)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def measure_idle(process, seconds):
+    """CPU share, wake-ups per second (total and by thread) and thread count of a running
+    program over the next `seconds`; the program is ended afterwards."""
+    try:
         cpu0, switches0, t0 = cpu_seconds(process.pid), context_switches(process.pid), time.monotonic()
         time.sleep(seconds)
         cpu1, switches1, t1 = cpu_seconds(process.pid), context_switches(process.pid), time.monotonic()
-        threads = len(os.listdir(f"/proc/{process.pid}/task"))
-        end(process)
-        elapsed = t1 - t0
-        return 100.0 * (cpu1 - cpu0) / elapsed, (switches1 - switches0) / elapsed, threads
+        threads = len(switches1)
     finally:
-        shutil.rmtree(home, ignore_errors=True)
+        end(process)
+    rate, by_thread = wakeups(switches0, switches1, t1 - t0)
+    return 100.0 * (cpu1 - cpu0) / (t1 - t0), rate, by_thread, threads
+
+
+def load_average():
+    return "load average {:.2f} {:.2f} {:.2f}".format(*os.getloadavg())
+
+
+def report_idle(what, seconds, cpu_percent, rate, by_thread, threads):
+    print(f"{what} over {seconds} s: CPU {cpu_percent:.3f} % of one core (limit 0.1), "
+          f"{rate:.2f} wake-ups/s (limit 1.2), {threads} threads; by thread: {by_thread or 'none'}; "
+          f"{load_average()}")
 
 
 def main():
@@ -142,11 +187,12 @@ def main():
     quillory = os.path.join(args.build, "src/app/quillory")
     minimal = os.path.join(args.build, "bench/app/bench_minimal_window")
 
+    print(f"before: {load_average()}")
     times = {"quillory": [], "minimal": []}
     peaks = {"quillory": [], "minimal": []}
     for _ in range(args.runs):  # interleaved, so load changes hit both alike
         for name, program in (("quillory", quillory), ("minimal", minimal)):
-            seconds, peak = one_start(program)
+            seconds, peak = one_start(args.build, program, seeded=name == "quillory")
             times[name].append(seconds)
             peaks[name].append(peak)
     t_q, t_m = statistics.median(times["quillory"]), statistics.median(times["minimal"])
@@ -154,11 +200,9 @@ def main():
     print(f"start-up to shown ({args.runs} runs, median): quillory {t_q * 1000:.0f} ms, "
           f"minimal {t_m * 1000:.0f} ms, ratio {t_q / t_m:.2f} (limit 1.5)")
     print(f"peak memory (VmHWM, median): quillory {p_q / 1024:.1f} MiB, minimal {p_m / 1024:.1f} MiB, "
-          f"ratio {p_q / p_m:.2f} (limit 1.5)")
+          f"ratio {p_q / p_m:.2f} (limit 1.5); {load_average()}")
     if args.idle_seconds > 0:
-        cpu_percent, wakeups, threads = idle(quillory, args.idle_seconds)
-        print(f"idle in tray over {args.idle_seconds} s: CPU {cpu_percent:.3f} % of one core (limit 0.1), "
-              f"{wakeups:.2f} wake-ups/s (limit 1.2), {threads} threads")
+        report_idle("idle in tray", args.idle_seconds, *idle(args.build, quillory, args.idle_seconds))
     return 0
 
 

@@ -46,12 +46,9 @@ def idle(build, quillory, seconds):
     try:
         process = app_bench.start(quillory, env)
         app_bench.wait_for(process, "quillory.window: in tray")
-        time.sleep(3)
-        cpu0, sw0, t0 = app_bench.cpu_seconds(process.pid), app_bench.context_switches(process.pid), time.monotonic()
-        time.sleep(seconds)
-        cpu1, sw1, t1 = app_bench.cpu_seconds(process.pid), app_bench.context_switches(process.pid), time.monotonic()
-        app_bench.end(process)
-        return 100.0 * (cpu1 - cpu0) / (t1 - t0), (sw1 - sw0) / (t1 - t0)
+        # Past the start and the first birthday tick (10 s), which writes its first date.
+        time.sleep(12)
+        return app_bench.measure_idle(process, seconds)
     finally:
         shutil.rmtree(home, ignore_errors=True)
 
@@ -65,16 +62,17 @@ def main():
     quillory = os.path.join(args.build, "src/app/quillory")
     minimal = os.path.join(args.build, "bench/app/bench_minimal_window")
 
+    print(f"before: {app_bench.load_average()}")
     times = {"quillory": [], "minimal": []}
     for _ in range(args.runs):
         times["quillory"].append(start_seconds(args.build, quillory, seeded=True))
         times["minimal"].append(start_seconds(args.build, minimal, seeded=False))
     t_q, t_m = statistics.median(times["quillory"]), statistics.median(times["minimal"])
     print(f"start with 1,000 events: {t_q * 1000:.0f} ms, minimal Qt program {t_m * 1000:.0f} ms, "
-          f"ratio {t_q / t_m:.2f} (limit 2)")
-    cpu, wakeups = idle(args.build, quillory, args.idle_seconds)
-    print(f"idle in the tray, {args.idle_seconds} s: {cpu:.3f} % of one core (limit 0.1), "
-          f"{wakeups:.2f} wake-ups per second (limit 1.2)")
+          f"ratio {t_q / t_m:.2f} (limit 2); {app_bench.load_average()}")
+    if args.idle_seconds > 0:
+        app_bench.report_idle("idle in the tray, Schedule window minimized", args.idle_seconds,
+                              *idle(args.build, quillory, args.idle_seconds))
 
 
 if __name__ == "__main__":

@@ -67,8 +67,9 @@ TFrmMDIMain::TFrmMDIMain(AppServices& services, const ChildWindowRegistry& regis
     connect(m_tray, &TrayIcon::clicked, this, &TFrmMDIMain::showHide);
     connectActions();
 
-    // The record tables' folder, with empty tables where none exist yet.
-    ContactTables::ensureDataFolder(m_services.folders);
+    // The record tables' folder, with empty tables where none exist yet: made as soon as the
+    // window is up, or before, when a child window opens first.
+    QTimer::singleShot(0, this, &TFrmMDIMain::ensureDataFolder);
 
     // Not connected until the connection detector reports otherwise.
     InternetDetectDisconnect();
@@ -263,6 +264,15 @@ bool TFrmMDIMain::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
+void TFrmMDIMain::ensureDataFolder() {
+    // Every new table file is flushed to disk on its own, which took a first start most of its
+    // time; the first window shows without waiting for it.
+    if (m_dataFolderReady)
+        return;
+    ContactTables::ensureDataFolder(m_services.folders);
+    m_dataFolderReady = true;
+}
+
 void TFrmMDIMain::ClockTimerTimer() {
     // Nobody sees the clock while the program sits in the tray (or minimized without one).
     if (!isVisible() || isMinimized())
@@ -286,8 +296,10 @@ void TFrmMDIMain::BirthdayTimerTimer() {
         store.write(Settings::LastBirthdayCheck, today.addDays(-1));
         return;
     }
-    if (store.read(Settings::LastBirthdayCheck) != today && m_registry.isAvailable(birthdayWindowClass))
+    if (store.read(Settings::LastBirthdayCheck) != today && m_registry.isAvailable(birthdayWindowClass)) {
+        ensureDataFolder();
         m_children.open(birthdayWindowClass);
+    }
 }
 
 void TFrmMDIMain::InternetDetectConnect() {

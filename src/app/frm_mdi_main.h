@@ -120,6 +120,8 @@ private:
     void saveToolbarPositions();
     void restoreToolbarPositions();
 
+    // Once per run, before the first child window or right after the window is up.
+    void ensureDataFolder();
     void markShown();
     void tipsTimerTimer();
     void minimizeTimerTimer();
@@ -149,4 +151,5 @@ private:
     bool m_terminating = false;
     bool m_confirmTerminate = true;
     bool m_shown = false;
+    bool m_dataFolderReady = false;
 };

@@ -116,6 +116,7 @@ void TFrmMDIMain::toggleBar(QAction* toggle, QWidget* bar) {
 
 void TFrmMDIMain::openChildFromAction(const QString& actionName) {
     restoreFromTray();
+    ensureDataFolder();
     m_children.open(MainActions::childClassOf(actionName));
 }
 

@@ -45,6 +45,8 @@ void TFrmMDIMain::restorePlacement() {
 
     LayoutIni& ini = m_services.layout;
     const int count = ini.intValue(childrenSection, countKey, 0);
+    if (count > 0)
+        ensureDataFolder();
     for (int i = count - 1; i >= 0; --i)
         m_children.reopen(ini.value(childrenSection, itemKey + QString::number(i)));
 

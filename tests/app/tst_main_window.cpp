@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -58,6 +59,8 @@ private slots:
     void childWindowOpensOnceAndIsRestored();
     void childActionsWithoutWindowAreDisabled();
     void openChildWindowsComeBackInTheirState();
+    void dataFolderIsReadyForEveryChild_data();
+    void dataFolderIsReadyForEveryChild();
     void toolbarVisibilityPersists();
     void startupChoice_data();
     void startupChoice();
@@ -226,6 +229,46 @@ void TestMainWindow::openChildWindowsComeBackInTheirState() {
     QCOMPARE(open[1]->className(), u"TFrmSchedule"_s);
     QVERIFY(open[1]->subWindow()->isMinimized());
     QVERIFY(!window->children().find(u"TFrmQuickNote"_s));
+}
+
+void TestMainWindow::dataFolderIsReadyForEveryChild_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("after the start") << u"start"_s;
+    QTest::newRow("child opened at once") << u"command"_s;
+    QTest::newRow("child reopened at start") << u"reopen"_s;
+}
+
+// The empty tables are made after the window is up, unless a child window (which may read them)
+// opens first: then before it.
+void TestMainWindow::dataFolderIsReadyForEveryChild() {
+    QFETCH(QString, how);
+    AppFixture app({u"TFrmSchedule"_s});
+    const QDir data(app.home.folders().dataDir());
+    const auto allThere = [&data] {
+        for (const QString& name :
+             {u"Contacts.dat"_s, u"Countries.dat"_s, u"Cities.dat"_s, u"BloodTypes.dat"_s,
+              u"Categories.dat"_s, u"Interests.dat"_s, u"Nopicture.jpg"_s}) {
+            if (!data.exists(name))
+                return false;
+        }
+        return true;
+    };
+    if (how == u"start"_s) {
+        QTRY_VERIFY(allThere());
+        return;
+    }
+    if (how == u"reopen"_s) {
+        app.services->store.write(Settings::ConfirmTerminate, false);
+        app.restart();
+        app.window->runAction(u"ScheduleEvent"_s);
+        app.window->ExitEventExecute();
+        QVERIFY(QDir(data).removeRecursively());
+        app.restart(); // reopens the Schedule window; no event has been handled since
+        QVERIFY(app.window->children().find(u"TFrmSchedule"_s));
+    } else {
+        app.window->runAction(u"ScheduleEvent"_s);
+    }
+    QVERIFY(allThere());
 }
 
 void TestMainWindow::toolbarVisibilityPersists() {

@@ -87,9 +87,9 @@ def cpu_seconds(pid):
 
 
 def context_switches(pid):
-    """Voluntary context switches of each thread, by thread id and name: each is the thread
-    going to sleep, so their rate is the rate of wake-ups. (Involuntary ones are preemption
-    by other work.)"""
+    """Voluntary context switches of each thread, as {thread id: (name, count)}: each is the
+    thread going to sleep, so their rate is the rate of wake-ups. (Involuntary ones are
+    preemption by other work.)"""
     counts = {}
     for task in os.listdir(f"/proc/{pid}/task"):
         try:
@@ -98,7 +98,7 @@ def context_switches(pid):
             with open(f"/proc/{pid}/task/{task}/status") as status:
                 for line in status:
                     if line.startswith("voluntary_ctxt_switches"):
-                        counts[(task, name)] = int(line.split()[1])
+                        counts[task] = (name, int(line.split()[1]))
         except FileNotFoundError:
             pass
     return counts
@@ -106,12 +106,13 @@ def context_switches(pid):
 
 def wakeups(before, after, seconds):
     """Total wake-ups per second between two context_switches() readings, and the rate of
-    each thread that woke (a thread that came or went counts from zero)."""
-    per_thread = {key: (after.get(key, 0) - before.get(key, 0)) / seconds
-                  for key in set(before) | set(after)}
-    busy = ", ".join(f"{name} {rate:.2f}" for (_, name), rate in
-                     sorted(per_thread.items(), key=lambda item: -item[1]) if rate > 0)
-    return sum(per_thread.values()), busy
+    each thread that woke. A thread that started in between counts from zero; one that ended
+    is left out (its last count is gone with it)."""
+    per_thread = {task: (name, (count - before.get(task, (name, 0))[1]) / seconds)
+                  for task, (name, count) in after.items()}
+    busy = ", ".join(f"{name} {rate:.2f}" for name, rate in
+                     sorted(per_thread.values(), key=lambda item: -item[1]) if rate > 0)
+    return sum(rate for _, rate in per_thread.values()), busy
 
 
 def end(process):

@@ -7,8 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
+#include <QSaveFile>
 #include <array>
+#include <sqlite3.h>
 
 using RecordTableDb::Connection;
 using RecordTableDb::quoted;
@@ -167,21 +168,25 @@ void TableSchema::createIn(Connection& db) const {
 void TableSchema::createFile(const QString& path) const {
     if (QFileInfo::exists(path))
         throw AppError(QStringLiteral("Table file \"%1\" already exists.").arg(path));
-    const QString temporary =
-        path + QStringLiteral(".%1.new").arg(QUuid::createUuid().toString(QUuid::Id128));
-    try {
-        {
-            Connection db(temporary, Connection::Mode::Create, 0);
-            RecordTableDb::Transaction transaction(db);
-            createIn(db);
-            transaction.commit();
-        }
-        if (!QFile::rename(temporary, path))
-            throw AppError(QStringLiteral("Table file \"%1\" cannot be created.").arg(path));
-    } catch (...) {
-        QFile::remove(temporary);
-        throw;
+    // Built in memory and written beside as a whole, then renamed: one flush to disk, where a
+    // journal on the new file took several.
+    QByteArray image;
+    {
+        Connection db(QStringLiteral(":memory:"), Connection::Mode::Create, 0);
+        RecordTableDb::Transaction transaction(db);
+        createIn(db);
+        transaction.commit();
+        sqlite3_int64 size = 0;
+        unsigned char* bytes = sqlite3_serialize(db.handle(), "main", &size, 0);
+        if (!bytes)
+            throw AppError(QStringLiteral("Table file \"%1\" cannot be created: out of memory.").arg(path));
+        image = QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size));
+        sqlite3_free(bytes);
     }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit())
+        throw AppError(
+            QStringLiteral("Table file \"%1\" cannot be created: %2").arg(path, file.errorString()));
 }
 
 TableSchema TableSchema::load(Connection& db) {

@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QLoggingCategory>
 #include <QMdiArea>
+#include <QScopeGuard>
 #include <QStatusTipEvent>
 
 using namespace Qt::StringLiterals;
@@ -67,9 +68,16 @@ TFrmMDIMain::TFrmMDIMain(AppServices& services, const ChildWindowRegistry& regis
     connect(m_tray, &TrayIcon::clicked, this, &TFrmMDIMain::showHide);
     connectActions();
 
-    // The record tables' folder, with empty tables where none exist yet: made as soon as the
-    // window is up, or before, when a child window opens first.
-    QTimer::singleShot(0, this, &TFrmMDIMain::ensureDataFolder);
+    // The record tables' folder, with empty tables where none exist yet. Each new file is
+    // flushed to disk, which took a first start most of its time: a thread of its own makes
+    // them while the window comes up, and a child window that may read them waits for it.
+    m_dataFolder = std::async(std::launch::async, [this, folders = m_services.folders] {
+        // Done or failed, the window takes the outcome (a failure goes to the error handler).
+        const auto tellWindow = qScopeGuard([this] {
+            QMetaObject::invokeMethod(this, &TFrmMDIMain::ensureDataFolder, Qt::QueuedConnection);
+        });
+        ContactTables::ensureDataFolder(folders);
+    });
 
     // Not connected until the connection detector reports otherwise.
     InternetDetectDisconnect();
@@ -265,12 +273,8 @@ bool TFrmMDIMain::event(QEvent* event) {
 }
 
 void TFrmMDIMain::ensureDataFolder() {
-    // Every new table file is flushed to disk on its own, which took a first start most of its
-    // time; the first window shows without waiting for it.
-    if (m_dataFolderReady)
-        return;
-    ContactTables::ensureDataFolder(m_services.folders);
-    m_dataFolderReady = true;
+    if (m_dataFolder.valid())
+        m_dataFolder.get();
 }
 
 void TFrmMDIMain::ClockTimerTimer() {

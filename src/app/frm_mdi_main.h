@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <future>
 #include <memory>
 
 class AppServices;
@@ -120,7 +121,7 @@ private:
     void saveToolbarPositions();
     void restoreToolbarPositions();
 
-    // Once per run, before the first child window or right after the window is up.
+    // Waits for the data folder the first time, and passes on its failure.
     void ensureDataFolder();
     void markShown();
     void tipsTimerTimer();
@@ -151,5 +152,6 @@ private:
     bool m_terminating = false;
     bool m_confirmTerminate = true;
     bool m_shown = false;
-    bool m_dataFolderReady = false;
+    // The record tables' folder, made on a thread of its own at start.
+    std::future<void> m_dataFolder;
 };

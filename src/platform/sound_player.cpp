@@ -47,6 +47,8 @@ void checkFormat(const QString& path, const QByteArray& fmt) {
     if (channels == 0 || rate == 0 || rate > 768000 || blockAlign != channels * (bits / 8))
         fail(path, QStringLiteral("its format chunk is damaged."));
 }
+
+// The sound module's output, from the first of dirs that holds the module.
 std::unique_ptr<SoundOutput> loadOutput(QStringList dirs) {
     const QString module = QStringLiteral(QUILLORY_SOUND_MODULE);
     if (dirs.isEmpty())

@@ -44,35 +44,34 @@ struct ToolbarSpec {
 QIcon actionIcon(const QString& name) {
     struct Choice {
         QString action;
-        QString theme;
-        QStyle::StandardPixmap fallback;
+        QStyle::StandardPixmap pixmap;
     };
     static const QList<Choice> choices{
-        {u"ScheduleEvent"_s, u"x-office-calendar"_s, QStyle::SP_FileDialogInfoView},
-        {u"LauncherEvent"_s, u"system-run"_s, QStyle::SP_MediaPlay},
-        {u"ContactManagerEvent"_s, u"x-office-address-book"_s, QStyle::SP_DirHomeIcon},
-        {u"DiaryEvent"_s, u"accessories-text-editor"_s, QStyle::SP_FileIcon},
-        {u"PreferencesEvent"_s, u"preferences-system"_s, QStyle::SP_FileDialogDetailedView},
-        {u"ExitEvent"_s, u"application-exit"_s, QStyle::SP_DialogCloseButton},
-        {u"EmailClientEvent"_s, u"mail-send"_s, QStyle::SP_CommandLink},
-        {u"QuickDialEvent"_s, u"call-start"_s, QStyle::SP_DriveNetIcon},
-        {u"QuickNoteEvent"_s, u"document-new"_s, QStyle::SP_FileDialogContentsView},
-        {u"BackupEvent"_s, u"document-save"_s, QStyle::SP_DialogSaveButton},
-        {u"AddShortcutEvent"_s, u"list-add"_s, QStyle::SP_FileDialogNewFolder},
-        {u"RemoveShortcutEvent"_s, u"list-remove"_s, QStyle::SP_TrashIcon},
-        {u"TileHorizontallyEvent"_s, u"view-split-top-bottom"_s, QStyle::SP_TitleBarShadeButton},
-        {u"TileVerticallyEvent"_s, u"view-split-left-right"_s, QStyle::SP_TitleBarUnshadeButton},
-        {u"CascadeEvent"_s, u"window-duplicate"_s, QStyle::SP_TitleBarNormalButton},
-        {u"MinimizeAllEvent"_s, u"window-minimize"_s, QStyle::SP_TitleBarMinButton},
-        {u"HelpContentsEvent"_s, u"help-contents"_s, QStyle::SP_DialogHelpButton},
-        {u"TipsEvent"_s, u"dialog-information"_s, QStyle::SP_MessageBoxInformation},
-        {u"HomePageEvent"_s, u"go-home"_s, QStyle::SP_ComputerIcon},
-        {u"AboutEvent"_s, u"help-about"_s, QStyle::SP_MessageBoxQuestion},
-        {u"ShortcutsButton"_s, u"go-jump"_s, QStyle::SP_DirLinkIcon},
+        {u"ScheduleEvent"_s, QStyle::SP_FileDialogInfoView},
+        {u"LauncherEvent"_s, QStyle::SP_MediaPlay},
+        {u"ContactManagerEvent"_s, QStyle::SP_DirHomeIcon},
+        {u"DiaryEvent"_s, QStyle::SP_FileIcon},
+        {u"PreferencesEvent"_s, QStyle::SP_FileDialogDetailedView},
+        {u"ExitEvent"_s, QStyle::SP_DialogCloseButton},
+        {u"EmailClientEvent"_s, QStyle::SP_CommandLink},
+        {u"QuickDialEvent"_s, QStyle::SP_DriveNetIcon},
+        {u"QuickNoteEvent"_s, QStyle::SP_FileDialogContentsView},
+        {u"BackupEvent"_s, QStyle::SP_DialogSaveButton},
+        {u"AddShortcutEvent"_s, QStyle::SP_FileDialogNewFolder},
+        {u"RemoveShortcutEvent"_s, QStyle::SP_TrashIcon},
+        {u"TileHorizontallyEvent"_s, QStyle::SP_TitleBarShadeButton},
+        {u"TileVerticallyEvent"_s, QStyle::SP_TitleBarUnshadeButton},
+        {u"CascadeEvent"_s, QStyle::SP_TitleBarNormalButton},
+        {u"MinimizeAllEvent"_s, QStyle::SP_TitleBarMinButton},
+        {u"HelpContentsEvent"_s, QStyle::SP_DialogHelpButton},
+        {u"TipsEvent"_s, QStyle::SP_MessageBoxInformation},
+        {u"HomePageEvent"_s, QStyle::SP_ComputerIcon},
+        {u"AboutEvent"_s, QStyle::SP_MessageBoxQuestion},
+        {u"ShortcutsButton"_s, QStyle::SP_DirLinkIcon},
     };
     for (const Choice& choice : choices) {
         if (choice.action == name)
-            return QApplication::style()->standardIcon(choice.fallback);
+            return QApplication::style()->standardIcon(choice.pixmap);
     }
     return {};
 }

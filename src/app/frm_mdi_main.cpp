@@ -32,6 +32,10 @@ const QString readyText = u"Ready."_s;
 constexpr int StatusResetMs = 13000;
 constexpr int BirthdayCheckMs = 10000;
 const QString birthdayWindowClass = u"TFrmBirthDayReminder"_s;
+
+QString clockText(const QDateTime& now) {
+    return u"Date : "_s + DateText::date(now.date()) + u"  Time : "_s + DateText::time(now.time());
+}
 } // namespace
 
 TFrmMDIMain::TFrmMDIMain(AppServices& services, const ChildWindowRegistry& registry, StartupDialogs* startup,
@@ -51,9 +55,11 @@ TFrmMDIMain::TFrmMDIMain(AppServices& services, const ChildWindowRegistry& regis
     setWindowIcon(ProgramIcon::icon());
 
     // Dates and times are always "MM.DD.YYYY" and "HH:MM:SS" (DateText), whatever the locale.
+
     // Hints appear after 40 ms (HintStyle) and disappear after 2500 ms.
     m_hints = new HintFilter(this);
     qApp->installEventFilter(m_hints);
+
     m_mdiArea->setObjectName(u"ClientArea"_s);
     m_mdiArea->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_mdiArea);
@@ -98,8 +104,7 @@ TFrmMDIMain::TFrmMDIMain(AppServices& services, const ChildWindowRegistry& regis
     buildTextFileItems();
 
     connect(&m_services.tick, &SecondTick::ticked, this, &TFrmMDIMain::ClockTimerTimer);
-    m_status->setPanelText(2, u"Date : "_s + DateText::date(m_services.clock.today()) + u"  Time : "_s +
-                                  DateText::time(m_services.clock.now().time()));
+    m_status->setPanelText(2, clockText(m_services.clock.now()));
     m_services.tick.start();
 
     m_statusResetTimer.setObjectName(u"StatusResetTimer"_s);
@@ -281,9 +286,7 @@ void TFrmMDIMain::ClockTimerTimer() {
     // Nobody sees the clock while the program sits in the tray (or minimized without one).
     if (!isVisible() || isMinimized())
         return;
-    const QDateTime now = m_services.clock.now();
-    m_status->setPanelText(2, u"Date : "_s + DateText::date(now.date()) + u"  Time : "_s +
-                                  DateText::time(now.time()));
+    m_status->setPanelText(2, clockText(m_services.clock.now()));
 }
 
 void TFrmMDIMain::StatusResetTimerTimer() {

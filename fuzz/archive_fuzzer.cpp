@@ -7,7 +7,7 @@
 #include "backup/discard_device.h"
 #include "backup/tzlb_archive.h"
 #include "backup/zlib_stream.h"
-#include "platform/app_error.h"
+#include "core/app_error.h"
 
 #include <QDir>
 #include <QDirIterator>

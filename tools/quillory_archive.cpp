@@ -4,7 +4,7 @@
 
 #include "backup/discard_device.h"
 #include "backup/tzlb_archive.h"
-#include "platform/app_error.h"
+#include "core/app_error.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -4,9 +4,9 @@
 // file and every other default are still made by the program's own start.
 //   bench_seed_app_home <start minimized: 0|1>
 // with XDG_CONFIG_HOME set as the program will see it.
-#include "platform/app_folders.h"
-#include "platform/settings_names.h"
-#include "platform/settings_store.h"
+#include "core/app_folders.h"
+#include "core/settings_names.h"
+#include "core/settings_store.h"
 
 #include <QCoreApplication>
 #include <QDir>

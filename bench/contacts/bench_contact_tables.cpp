@@ -2,9 +2,9 @@
 // by plain SQLite queries on the same file (the limit). Run with --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true for medians.
 #include "contacts/contact_tables.h"
-#include "platform/record_table_collation.h"
-#include "platform/record_table_db.h"
-#include "platform/record_table_model.h"
+#include "core/record_table_collation.h"
+#include "core/record_table_db.h"
+#include "widgets/record_table_model.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // What the layout file and the sound check cost at start and exit: reading a full
 // Quillory.ini (every window's section, a long Quick Note), saving it, checking a sound.
-#include "platform/layout_ini.h"
-#include "platform/sound_player.h"
+#include "core/layout_ini.h"
+#include "core/sound_player.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -2,10 +2,10 @@
 // Schedule window recorded as open and minimized, and a start that skips the first-run tips.
 //   bench_seed_schedule_home <exe dir> <start minimized: 0|1>
 // with XDG_CONFIG_HOME set as the program will see it.
-#include "platform/app_folders.h"
-#include "platform/layout_ini.h"
-#include "platform/settings_names.h"
-#include "platform/settings_store.h"
+#include "core/app_folders.h"
+#include "core/layout_ini.h"
+#include "core/settings_names.h"
+#include "core/settings_store.h"
 
 #include <QCoreApplication>
 #include <QDate>

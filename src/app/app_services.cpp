@@ -1,6 +1,6 @@
 #include "app_services.h"
 
-#include "platform/settings_names.h"
+#include "core/settings_names.h"
 
 namespace {
 QString readOr(const SettingsStore& store, const StringValue& value, const QString& fallback) {

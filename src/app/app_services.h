@@ -1,12 +1,12 @@
 #pragma once
 
 #include "error_handler.h"
-#include "platform/app_folders.h"
-#include "platform/configuration.h"
-#include "platform/layout_ini.h"
-#include "platform/second_tick.h"
-#include "platform/settings_store.h"
-#include "platform/sound_player.h"
+#include "core/app_folders.h"
+#include "core/configuration.h"
+#include "core/layout_ini.h"
+#include "core/second_tick.h"
+#include "core/settings_store.h"
+#include "core/sound_player.h"
 
 class Clock;
 class Dialogs;

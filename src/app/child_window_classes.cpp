@@ -1,6 +1,6 @@
 #include "child_window_classes.h"
 
-#include "platform/child_window_registry.h"
+#include "widgets/child_window_registry.h"
 #include "schedule/frm_schedule.h"
 
 using namespace Qt::StringLiterals;

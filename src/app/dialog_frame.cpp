@@ -1,6 +1,6 @@
 #include "dialog_frame.h"
 
-#include "platform/help_viewer.h"
+#include "widgets/help_viewer.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,9 +1,9 @@
 #include "error_handler.h"
 
-#include "platform/app_folders.h"
-#include "platform/clock.h"
-#include "platform/date_text.h"
-#include "platform/dialogs.h"
+#include "core/app_folders.h"
+#include "core/clock.h"
+#include "core/date_text.h"
+#include "core/dialogs.h"
 
 #include <QFile>
 

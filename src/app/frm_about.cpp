@@ -2,7 +2,7 @@
 
 #include "clickable_text.h"
 #include "dialog_frame.h"
-#include "platform/shell.h"
+#include "core/shell.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

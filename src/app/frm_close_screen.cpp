@@ -1,8 +1,8 @@
 #include "frm_close_screen.h"
 
-#include "platform/help_viewer.h"
-#include "platform/settings_names.h"
-#include "platform/settings_store.h"
+#include "widgets/help_viewer.h"
+#include "core/settings_names.h"
+#include "core/settings_store.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "main_actions.h"
-#include "platform/app_context.h"
-#include "platform/child_window_host.h"
-#include "platform/child_window_registry.h"
+#include "core/app_context.h"
+#include "widgets/child_window_host.h"
+#include "widgets/child_window_registry.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "frm_password.h"
 
 #include "dialog_frame.h"
-#include "platform/dialogs.h"
+#include "core/dialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

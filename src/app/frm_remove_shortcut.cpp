@@ -1,7 +1,7 @@
 #include "frm_remove_shortcut.h"
 
 #include "dialog_frame.h"
-#include "platform/dialogs.h"
+#include "core/dialogs.h"
 #include "shortcuts.h"
 
 #include <QHBoxLayout>

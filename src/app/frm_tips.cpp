@@ -1,8 +1,8 @@
 #include "frm_tips.h"
 
 #include "dialog_frame.h"
-#include "platform/settings_names.h"
-#include "platform/settings_store.h"
+#include "core/settings_names.h"
+#include "core/settings_store.h"
 #include "tips_table.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "help_key_filter.h"
 
-#include "platform/help_viewer.h"
+#include "widgets/help_viewer.h"
 
 #include <QKeyEvent>
 #include <QWidget>

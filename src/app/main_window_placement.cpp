@@ -3,9 +3,9 @@
 #include "app_services.h"
 #include "frm_mdi_main.h"
 #include "main_status_bar.h"
-#include "platform/child_window.h"
-#include "platform/placement_storage.h"
-#include "platform/settings_names.h"
+#include "widgets/child_window.h"
+#include "widgets/placement_storage.h"
+#include "core/settings_names.h"
 
 #include <QAction>
 #include <QToolBar>

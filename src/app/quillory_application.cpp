@@ -1,6 +1,6 @@
 #include "quillory_application.h"
 
-#include "platform/app_error.h"
+#include "core/app_error.h"
 
 #include <exception>
 

@@ -5,8 +5,8 @@
 #include "frm_mdi_main.h"
 #include "frm_password.h"
 #include "frm_tips.h"
-#include "platform/password_store.h"
-#include "platform/settings_names.h"
+#include "core/password_store.h"
+#include "core/settings_names.h"
 #include "shortcuts.h"
 #include "version_check.h"
 

@@ -2,9 +2,9 @@
 
 #include "frm_add_shortcut.h"
 #include "frm_remove_shortcut.h"
-#include "platform/settings_names.h"
-#include "platform/settings_store.h"
-#include "platform/shell.h"
+#include "core/settings_names.h"
+#include "core/settings_store.h"
+#include "core/shell.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "version_check.h"
 
-#include "platform/dialogs.h"
-#include "platform/shell.h"
+#include "core/dialogs.h"
+#include "core/shell.h"
 
 #include <QFile>
 #include <QNetworkProxyFactory>

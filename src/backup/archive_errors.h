@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/app_error.h"
+#include "core/app_error.h"
 
 #include <QString>
 

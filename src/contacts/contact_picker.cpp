@@ -1,8 +1,8 @@
 #include "contact_picker.h"
 
 #include "contact_tables.h"
-#include "platform/record_table.h"
-#include "platform/record_table_model.h"
+#include "core/record_table.h"
+#include "widgets/record_table_model.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "contact_tables.h"
 
-#include "platform/app_error.h"
-#include "platform/app_folders.h"
+#include "core/app_error.h"
+#include "core/app_folders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/record_table.h"
+#include "core/record_table.h"
 
 #include <QString>
 #include <memory>

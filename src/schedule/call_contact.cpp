@@ -1,12 +1,12 @@
 #include "call_contact.h"
 
 #include "contacts/contact_tables.h"
-#include "platform/app_context.h"
-#include "platform/app_error.h"
-#include "platform/app_folders.h"
-#include "platform/record_table.h"
-#include "platform/settings_names.h"
-#include "platform/settings_store.h"
+#include "core/app_context.h"
+#include "core/app_error.h"
+#include "core/app_folders.h"
+#include "core/record_table.h"
+#include "core/settings_names.h"
+#include "core/settings_store.h"
 
 using namespace Qt::StringLiterals;
 

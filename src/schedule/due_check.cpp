@@ -1,7 +1,7 @@
 #include "due_check.h"
 
-#include "platform/clock.h"
-#include "platform/date_text.h"
+#include "core/clock.h"
+#include "core/date_text.h"
 
 using namespace Qt::StringLiterals;
 

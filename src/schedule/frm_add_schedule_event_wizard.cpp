@@ -1,12 +1,12 @@
 #include "frm_add_schedule_event_wizard.h"
 
 #include "contacts/contact_picker.h"
-#include "platform/app_context.h"
-#include "platform/app_folders.h"
-#include "platform/dialogs.h"
-#include "platform/settings_names.h"
-#include "platform/settings_store.h"
-#include "platform/wizard_frame_time_fields.h"
+#include "core/app_context.h"
+#include "core/app_folders.h"
+#include "core/dialogs.h"
+#include "core/settings_names.h"
+#include "core/settings_store.h"
+#include "widgets/wizard_frame_time_fields.h"
 #include "schedule_store.h"
 
 #include <QCheckBox>

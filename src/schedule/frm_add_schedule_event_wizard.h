@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/wizard_frame.h"
+#include "widgets/wizard_frame.h"
 #include "schedule_event.h"
 
 class ContactPicker;

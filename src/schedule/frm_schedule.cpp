@@ -2,11 +2,11 @@
 
 #include "frm_add_schedule_event_wizard.h"
 #include "frm_schedule_popup.h"
-#include "platform/app_context.h"
-#include "platform/configuration.h"
-#include "platform/dialogs.h"
-#include "platform/settings_names.h"
-#include "platform/settings_store.h"
+#include "core/app_context.h"
+#include "core/configuration.h"
+#include "core/dialogs.h"
+#include "core/settings_names.h"
+#include "core/settings_store.h"
 
 #include <QTableView>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "due_check.h"
-#include "platform/event_list_window.h"
+#include "widgets/event_list_window.h"
 #include "schedule_store.h"
 
 // The Schedule window: the list of schedule events with Add, Modify and Remove through the

@@ -1,11 +1,11 @@
 #include "frm_schedule_popup.h"
 
 #include "call_contact.h"
-#include "platform/app_context.h"
-#include "platform/app_error.h"
-#include "platform/configuration.h"
-#include "platform/help_viewer.h"
-#include "platform/sound_player.h"
+#include "core/app_context.h"
+#include "core/app_error.h"
+#include "core/configuration.h"
+#include "widgets/help_viewer.h"
+#include "core/sound_player.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "schedule_store.h"
 
-#include "platform/date_text.h"
-#include "platform/settings_names.h"
-#include "platform/settings_store.h"
+#include "core/date_text.h"
+#include "core/settings_names.h"
+#include "core/settings_store.h"
 
 ScheduleStore::ScheduleStore(SettingsStore& settings, QObject* parent)
     : QAbstractTableModel(parent)

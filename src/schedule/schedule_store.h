@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/settings_value.h"
+#include "core/settings_value.h"
 #include "schedule_event.h"
 
 #include <QAbstractTableModel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sound_output.h"
+#include "core/sound_output.h"
 
 #include <QObject>
 #include <QSoundEffect>

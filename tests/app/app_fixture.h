@@ -3,9 +3,9 @@
 #include "app/app_services.h"
 #include "app/frm_mdi_main.h"
 #include "manual_clock.h"
-#include "platform/child_window.h"
-#include "platform/child_window_registry.h"
-#include "platform/shell.h"
+#include "widgets/child_window.h"
+#include "widgets/child_window_registry.h"
+#include "core/shell.h"
 #include "scripted_dialogs.h"
 #include "temp_home.h"
 

@@ -2,8 +2,8 @@
 #include "app/quillory_application.h"
 #include "file_contents.h"
 #include "manual_clock.h"
-#include "platform/app_error.h"
-#include "platform/sound_player.h"
+#include "core/app_error.h"
+#include "core/sound_player.h"
 #include "scripted_dialogs.h"
 #include "temp_home.h"
 

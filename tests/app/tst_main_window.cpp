@@ -5,10 +5,10 @@
 #include "app_fixture.h"
 #include "file_contents.h"
 #include "modal_driver.h"
-#include "platform/help_viewer.h"
-#include "platform/layout_ini.h"
-#include "platform/settings_names.h"
-#include "platform/settings_store.h"
+#include "widgets/help_viewer.h"
+#include "core/layout_ini.h"
+#include "core/settings_names.h"
+#include "core/settings_store.h"
 
 #include <QAction>
 #include <QApplication>

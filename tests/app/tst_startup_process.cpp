@@ -1,5 +1,5 @@
-#include "platform/settings_names.h"
-#include "platform/settings_store.h"
+#include "core/settings_names.h"
+#include "core/settings_store.h"
 #include "program_run.h"
 #include "temp_home.h"
 

@@ -1,7 +1,7 @@
 #include "archive_image.h"
 
 #include "file_contents.h"
-#include "platform/app_error.h"
+#include "core/app_error.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -5,7 +5,7 @@
 #include "archive_image.h"
 #include "backup/tzlb_archive.h"
 #include "file_contents.h"
-#include "platform/app_error.h"
+#include "core/app_error.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "contacts/contact_tables.h"
-#include "platform/app_error.h"
+#include "core/app_error.h"
 #include "temp_home.h"
 
 #include <QCryptographicHash>

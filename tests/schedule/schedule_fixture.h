@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/settings_names.h"
-#include "platform/settings_store.h"
+#include "core/settings_names.h"
+#include "core/settings_store.h"
 #include "schedule/schedule_event.h"
 #include "temp_home.h"
 

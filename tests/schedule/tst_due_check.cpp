@@ -1,5 +1,5 @@
 #include "manual_clock.h"
-#include "platform/date_text.h"
+#include "core/date_text.h"
 #include "schedule/due_check.h"
 #include "schedule_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/settings_names.h"
+#include "core/settings_names.h"
 #include "schedule/frm_schedule_popup.h"
 #include "schedule_app.h"
 

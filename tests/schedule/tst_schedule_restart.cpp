@@ -1,7 +1,7 @@
 #include "file_contents.h"
-#include "platform/layout_ini.h"
-#include "platform/settings_names.h"
-#include "platform/settings_store.h"
+#include "core/layout_ini.h"
+#include "core/settings_names.h"
+#include "core/settings_store.h"
 #include "program_run.h"
 #include "temp_home.h"
 

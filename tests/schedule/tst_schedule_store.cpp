@@ -1,4 +1,4 @@
-#include "platform/app_error.h"
+#include "core/app_error.h"
 #include "schedule/schedule_store.h"
 #include "schedule_fixture.h"
 

@@ -1,5 +1,5 @@
-#include "platform/help_viewer.h"
-#include "platform/wizard_frame_time_fields.h"
+#include "widgets/help_viewer.h"
+#include "widgets/wizard_frame_time_fields.h"
 #include "schedule/frm_add_schedule_event_wizard.h"
 #include "schedule/frm_schedule.h"
 #include "schedule/frm_schedule_popup.h"

@@ -1,6 +1,6 @@
 #include "contacts/contact_picker.h"
-#include "platform/settings_names.h"
-#include "platform/wizard_frame_time_fields.h"
+#include "core/settings_names.h"
+#include "widgets/wizard_frame_time_fields.h"
 #include "schedule/frm_add_schedule_event_wizard.h"
 #include "schedule/schedule_store.h"
 #include "schedule_app.h"

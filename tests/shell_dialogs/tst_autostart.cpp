@@ -1,6 +1,6 @@
 #include "file_contents.h"
-#include "platform/app_error.h"
-#include "platform/autostart.h"
+#include "core/app_error.h"
+#include "core/autostart.h"
 #include "temp_home.h"
 
 #include <QFile>

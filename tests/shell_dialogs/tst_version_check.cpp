@@ -1,7 +1,7 @@
 #include "app/version_check.h"
 #include "file_contents.h"
 #include "http_test_server.h"
-#include "platform/shell.h"
+#include "core/shell.h"
 #include "scripted_dialogs.h"
 #include "temp_home.h"
 #include "url_recorder.h"

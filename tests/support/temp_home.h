@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/app_folders.h"
+#include "core/app_folders.h"
 
 #include <QTemporaryDir>
 

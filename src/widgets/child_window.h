@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/settings_value.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+class PlacementStorage;
+class QLabel;
+class QMdiSubWindow;
+struct AppContext;
+
+// The base of every child window of the main window's MDI area. It gives each window the
+// shared pieces: its class name as objectName (the name "MDI Children" records), its help
+// topic (F1), its placement kept in LayoutIni under its class name, a status bar whose
+// first panel goes back to "Ready." 10 seconds after a message, the close query asked by
+// the program's close sequence, and the optional 500 ms close poll of a deactivation value.
+//
+// A subclass builds its controls into its central widget, lists the control values it keeps
+// with placement().addControl(), and may add status panels with statusBar()->addPermanentWidget().
+class ChildWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    enum class StatusMode { Stay, ResetAfterDelay };
+    static constexpr int StatusResetMs = 10000;
+    static constexpr int DeactivationPollMs = 500;
+
+    ChildWindow(AppContext& context, const QString& className, int helpTopic, QWidget* parent = nullptr);
+
+    QString className() const { return objectName(); }
+    int helpTopic() const;
+
+    // The MDI frame the window sits in, once the host has placed it.
+    QMdiSubWindow* subWindow() const;
+
+    // Close query: may the window close now? Windows save their own state here. The close
+    // sequence of the program asks every child first and closes none if one says no.
+    virtual bool canClose() { return true; }
+
+    // Closes the window for the end of the program: its state is saved, and a window that
+    // would only minimize on a user's close really closes.
+    void closeForExit();
+    bool isClosingForExit() const { return m_closingForExit; }
+
+    void showStatus(const QString& text, StatusMode mode = StatusMode::ResetAfterDelay);
+    QString statusText() const;
+
+    // Placement and listed control values in LayoutIni under the class name: the normal
+    // position and the state (normal, minimized, maximized) of the MDI frame. The host
+    // restores it before it first shows the window; closing saves it.
+    PlacementStorage& placement() const { return *m_placement; }
+
+    // Reads the deactivation value once: 1 means "close and let go of your tables"; the
+    // window answers 2 and closes. Runs every 500 ms once enabled.
+    void pollDeactivation();
+
+protected:
+    AppContext& context() const { return m_context; }
+
+    // Writes 0 to the value and starts the close poll.
+    void enableDeactivationPoll(const IntValue& value);
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    AppContext& m_context;
+    PlacementStorage* m_placement = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QTimer m_statusTimer;
+    QTimer m_deactivationTimer;
+    IntValue m_deactivationValue;
+    bool m_closingForExit = false;
+};

@@ -1,0 +1,286 @@
+#include "event_list_window.h"
+
+#include "core/app_context.h"
+#include "core/app_error.h"
+#include "core/dialogs.h"
+#include "core/second_tick.h"
+#include "core/settings_store.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TickTimer::TickTimer(SecondTick& tick, QObject* parent)
+    : QObject(parent)
+    , m_tick(tick) {}
+
+void TickTimer::start() {
+    if (m_active)
+        return;
+    m_connection = connect(&m_tick, &SecondTick::ticked, this, &TickTimer::timeout);
+    m_active = true;
+}
+
+void TickTimer::stop() {
+    disconnect(m_connection);
+    m_active = false;
+}
+
+EventListWindow::EventListWindow(AppContext& context, const Setup& setup)
+    : ChildWindow(context, setup.className, setup.helpTopic)
+    , m_setup(setup) {
+    setMinimumSize(setup.minimumSize);
+
+    m_list = new QTableView(this);
+    m_list->setObjectName(u"EventsListView"_s);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setShowGrid(true);
+    m_list->setWordWrap(false);
+    m_list->setTabKeyNavigation(false);
+    m_list->verticalHeader()->hide();
+    // One line per event at a fixed height: the list opens at once however many rows it has.
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
+    m_list->horizontalHeader()->setHighlightSections(false);
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_list->installEventFilter(this);
+    connect(m_list, &QAbstractItemView::doubleClicked, this, &EventListWindow::modifyEvent);
+
+    auto* buttons = new QVBoxLayout;
+    auto* add = addCommand(u"AddEvent"_s, u"&Add Event"_s, u"Add new event"_s, QKeySequence(u"Ctrl+A"_s),
+                           &EventListWindow::addEvent);
+    auto* modify = addCommand(u"ModifyEvent"_s, u"&Modify Event"_s, u"Modify selected event"_s,
+                              QKeySequence(u"Ctrl+M"_s), &EventListWindow::modifyEvent);
+    auto* remove = addCommand(u"RemoveEvent"_s, u"&Remove Event"_s, u"Remove selected event"_s,
+                              QKeySequence(QKeySequence::Delete), &EventListWindow::removeEvent);
+    // F1 reaches the window's help topic through the program's help key, as in every window.
+    addCommand(u"Help"_s, u"&Help"_s, u"Help"_s, QKeySequence(), &EventListWindow::showHelp);
+    addCommand(u"Close"_s, u"Clo&se"_s, u"Close"_s, QKeySequence(u"Ctrl+F4"_s),
+               &EventListWindow::closeWindow);
+    for (QAction* action : actions()) {
+        auto* button = new QPushButton(action->text(), this);
+        button->setObjectName(action->objectName() + u"Button"_s);
+        button->setToolTip(action->toolTip());
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    m_list->addActions({modify, remove, separator, add});
+
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(buttons);
+    setCentralWidget(central);
+
+    m_addPoll.setObjectName(u"AddEventTimer"_s);
+    m_addPoll.setInterval(PollMs);
+    connect(&m_addPoll, &QTimer::timeout, this, &EventListWindow::pollAdded);
+    m_modifyPoll.setObjectName(u"ModifyEventTimer"_s);
+    m_modifyPoll.setInterval(PollMs);
+    connect(&m_modifyPoll, &QTimer::timeout, this, &EventListWindow::pollModified);
+}
+
+void EventListWindow::setEvents(QAbstractItemModel& events) {
+    m_events = &events;
+    m_list->setModel(m_events);
+    applyColumnWidths();
+}
+
+QAction* EventListWindow::addCommand(const QString& objectName, const QString& text, const QString& hint,
+                                     const QKeySequence& key, void (EventListWindow::*slot)()) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(objectName);
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(action, &QAction::triggered, this, slot);
+    addAction(action);
+    return action;
+}
+
+void EventListWindow::applyColumnWidths() {
+    SettingsStore& store = context().store;
+    for (int column = 0; column < 4; ++column) {
+        const IntValue& value = m_setup.columnWidths.at(column);
+        if (!store.exists(value))
+            store.write(value, m_setup.defaultColumnWidths.at(column));
+        m_list->setColumnWidth(column, store.read(value));
+    }
+}
+
+int EventListWindow::eventCount() const {
+    return m_events ? m_events->rowCount() : 0;
+}
+
+int EventListWindow::selectedRow() const {
+    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void EventListWindow::selectRow(int row) {
+    if (row < 0 || row >= eventCount()) {
+        m_list->clearSelection();
+        return;
+    }
+    m_list->setCurrentIndex(m_events->index(row, 0));
+    m_list->selectRow(row);
+}
+
+void EventListWindow::updateCaption() {
+    const int count = eventCount();
+    const QString events = count == 0   ? u"No Events"_s
+                           : count == 1 ? u"1 Event"_s
+                                        : QString::number(count) + u" Events"_s;
+    setWindowTitle(m_setup.captionName + u" ["_s + events + u"]"_s);
+}
+
+void EventListWindow::addEvent() {
+    if (runWizard(WizardMode::Add, -1))
+        m_addPoll.start();
+}
+
+void EventListWindow::modifyEvent() {
+    const int row = selectedRow();
+    if (row < 0) {
+        context().dialogs.inform(this, windowTitle(), u"You must select an item first in order to modify"_s);
+        return;
+    }
+    m_modifying = eventId(row);
+    if (runWizard(WizardMode::Modify, row))
+        m_modifyPoll.start();
+}
+
+void EventListWindow::removeEvent() {
+    if (eventCount() == 0) {
+        showStatus(u"No available event to delete."_s, StatusMode::Stay);
+        return;
+    }
+    const int row = selectedRow();
+    if (row < 0) {
+        showStatus(u"No event is selected."_s, StatusMode::Stay);
+        return;
+    }
+    if (confirmsDeletion()) {
+        const EventId id = eventId(row);
+        const QString question = u"Are you sure want to delete the event '"_s + eventName(row) + u"'?"_s;
+        if (!context().dialogs.askYesNo(this, windowTitle(), question))
+            return;
+        // The due check may have handled the event while the question was open.
+        const int now = rowOfEvent(id);
+        if (now >= 0)
+            deleteEvent(now);
+        return;
+    }
+    deleteEvent(row);
+}
+
+void EventListWindow::deleteEvent(int row) {
+    deleteRow(row);
+    eventDeleted(row);
+}
+
+void EventListWindow::eventDeleted(int row) {
+    showStatus(u"Selected event has been deleted."_s);
+    selectRow(row > 0 ? row - 1 : 0);
+    m_list->setFocus();
+    updateCaption();
+}
+
+void EventListWindow::pollAdded() {
+    // Started only after the wizard finished, so the event is waiting on the first tick.
+    m_addPoll.stop();
+    const std::optional<int> row = addHandedOver();
+    if (!row)
+        return;
+    showStatus(u"New event has been added."_s);
+    selectRow(*row);
+    m_list->setFocus();
+    updateCaption();
+}
+
+void EventListWindow::pollModified() {
+    m_modifyPoll.stop();
+    switch (modifyHandedOver(m_modifying)) {
+    case ModifyResult::NothingWaiting:
+        return;
+    case ModifyResult::Modified:
+        showStatus(u"Selected event has been modified."_s);
+        break;
+    case ModifyResult::EventGone:
+        showStatus(u"The event was removed while it was being modified; nothing was changed."_s);
+        break;
+    }
+    m_list->setFocus();
+}
+
+void EventListWindow::showHelp() {
+    context().actions.showHelp(helpTopic());
+}
+
+void EventListWindow::closeWindow() {
+    if (QMdiSubWindow* frame = subWindow())
+        frame->close();
+    else
+        close();
+}
+
+bool EventListWindow::canClose() {
+    try {
+        context().store.transaction([this] {
+            for (int column = 0; column < 4; ++column)
+                context().store.write(m_setup.columnWidths.at(column), m_list->columnWidth(column));
+        });
+    } catch (const AppError& error) {
+        context().actions.reportError(error.message());
+        return false;
+    }
+    return true;
+}
+
+void EventListWindow::minimizeInstead() {
+    if (QMdiSubWindow* frame = subWindow())
+        frame->showMinimized();
+    else
+        showMinimized();
+}
+
+void EventListWindow::closeEvent(QCloseEvent* event) {
+    // While it holds events the window only minimizes, so that its due check keeps running.
+    if (!isClosingForExit() && eventCount() > 0) {
+        event->ignore();
+        if (canClose())
+            minimizeInstead();
+        return;
+    }
+    ChildWindow::closeEvent(event);
+}
+
+bool EventListWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            modifyEvent();
+            return true;
+        }
+    }
+    return ChildWindow::eventFilter(watched, event);
+}

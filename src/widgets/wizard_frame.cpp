@@ -1,0 +1,123 @@
+#include "wizard_frame.h"
+
+#include "core/app_context.h"
+#include "help_viewer.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+WizardFrame::WizardFrame(AppContext& context, const QString& className, int helpTopic,
+                         const QString& welcomeText, QWidget* parent)
+    : QDialog(parent)
+    , m_context(context)
+    , m_kept(context.layout, this, className, PlacementStorage::Placement::None) {
+    setObjectName(className);
+    setModal(true);
+    HelpViewer::setHelpTopic(this, helpTopic);
+
+    auto* strip = new QLabel(this);
+    strip->setObjectName(u"PictureStrip"_s);
+    strip->setFixedWidth(110);
+    strip->setStyleSheet(
+        u"background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1c3f94, stop:1 #6aa3e8);"_s);
+
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(u"Notebook"_s);
+
+    auto* welcome = new QWidget;
+    welcome->setObjectName(u"WelcomePage"_s);
+    auto* welcomeLayout = new QVBoxLayout(welcome);
+    auto* welcomeLabel = new QLabel(welcomeText, welcome);
+    welcomeLabel->setWordWrap(true);
+    welcomeLayout->addWidget(welcomeLabel);
+    welcomeLayout->addStretch();
+    m_welcomeBox = new QCheckBox(u"&Don't show this welcome message again"_s, welcome);
+    m_welcomeBox->setObjectName(u"WelcomeCheckBox"_s);
+    welcomeLayout->addWidget(m_welcomeBox);
+    addPage(welcome);
+    keepInLayout(m_welcomeBox);
+
+    auto makeButton = [this](const QString& name, const QString& text) {
+        auto* button = new QPushButton(text, this);
+        button->setObjectName(name);
+        button->setAutoDefault(false);
+        return button;
+    };
+    m_back = makeButton(u"BackButton"_s, u"&Back"_s);
+    m_next = makeButton(u"NextButton"_s, u"&Next"_s);
+    m_cancel = makeButton(u"CancelButton"_s, u"&Cancel"_s);
+    m_finish = makeButton(u"FinishButton"_s, u"&Finish"_s);
+    m_next->setDefault(true);
+    m_finish->setEnabled(false);
+    connect(m_back, &QPushButton::clicked, this, &WizardFrame::back);
+    connect(m_next, &QPushButton::clicked, this, &WizardFrame::next);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_finish, &QPushButton::clicked, this, &WizardFrame::finish);
+
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    for (QPushButton* button : {m_back, m_next, m_cancel, m_finish})
+        buttonRow->addWidget(button);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(strip);
+    body->addWidget(m_pages, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(buttonRow);
+}
+
+int WizardFrame::addPage(QWidget* page) {
+    return m_pages->addWidget(page);
+}
+
+int WizardFrame::currentPage() const {
+    return m_pages->currentIndex();
+}
+
+QWidget* WizardFrame::page(int index) const {
+    return m_pages->widget(index);
+}
+
+void WizardFrame::setPage(int index) {
+    m_pages->setCurrentIndex(index);
+    if (index == 0) {
+        m_back->setEnabled(false);
+        m_next->setEnabled(true);
+        m_next->setFocus();
+        return;
+    }
+    applyPageRules(index);
+}
+
+void WizardFrame::next() {
+    setPage(currentPage() + 1);
+}
+
+void WizardFrame::back() {
+    setPage(currentPage() - 1);
+}
+
+void WizardFrame::keepInLayout(QAbstractButton* button) {
+    m_kept.addControl(button->objectName(), PlacementStorage::Property::Checked);
+}
+
+void WizardFrame::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_opened)
+        return;
+    m_opened = true;
+    m_kept.restoreControls();
+    setPage(m_welcomeBox->isChecked() ? 1 : 0);
+}
+
+void WizardFrame::done(int result) {
+    m_kept.save();
+    QDialog::done(result);
+}

@@ -3,9 +3,26 @@
 #include "core/clock.h"
 #include "core/date_text.h"
 
+#include <QTimeZone>
+
 using namespace Qt::StringLiterals;
 
 namespace DueCheck {
+
+namespace {
+// The night the clocks go back, the hour before the change comes twice: a time of that hour
+// that passed once is still to come the second time (a snooze across the change lands there).
+bool comesAgainToday(const QDate& today, const QString& time, const QDateTime& now) {
+    const QTime wallClock = QTime::fromString(time, u"HH:mm"_s);
+    if (!wallClock.isValid())
+        return false;
+    // The time as the clock reads it after the day's last change, if it reads so at all.
+    const int offsetAtEndOfDay = QDateTime(today, QTime(23, 59)).offsetFromUtc();
+    const QDateTime later(today, wallClock, QTimeZone(offsetAtEndOfDay));
+    const QDateTime local = later.toLocalTime();
+    return later > now && local.date() == today && DateText::eventTime(local.time()) == time;
+}
+} // namespace
 
 std::optional<Due> findDue(const QList<ScheduleEvent>& rows, const QDateTime& now) {
     const QDate today = now.date();
@@ -16,7 +33,7 @@ std::optional<Due> findDue(const QList<ScheduleEvent>& rows, const QDateTime& no
         if (event.date == today) {
             if (event.time == minute)
                 return Due{row, Finding::DueNow};
-            if (event.time < minute)
+            if (event.time < minute && !comesAgainToday(today, event.time, now))
                 return Due{row, Finding::TimePassed};
         } else if (event.date < today) {
             return Due{row, Finding::DatePassed};
@@ -31,13 +48,11 @@ QString question(Finding finding, const QString& name) {
 }
 
 Moment snoozed(const QDateTime& now, int minutes) {
-    // Counted in minutes of the day, not through QDateTime, so a clock change of daylight
-    // saving time never shifts the result.
-    const int total = now.time().hour() * 60 + now.time().minute() + minutes;
-    const int minutesPerDay = 24 * 60;
-    const int minuteOfDay = total % minutesPerDay;
-    return {now.date().addDays(total / minutesPerDay),
-            DateText::eventTime(QTime(minuteOfDay / 60, minuteOfDay % 60))};
+    // Real minutes from the start of the current one: across a clock change the reminder
+    // comes back after exactly that many minutes, at a time the clock really shows.
+    const QDateTime thisMinute = now.addMSecs(-(now.time().second() * 1000 + now.time().msec()));
+    const QDateTime next = thisMinute.addSecs(qint64(minutes) * 60);
+    return {next.date(), DateText::eventTime(next.time())};
 }
 
 Result run(ScheduleStore& store, const Clock& clock, Presenter& presenter) {

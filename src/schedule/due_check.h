@@ -32,8 +32,9 @@ std::optional<Due> findDue(const QList<ScheduleEvent>& rows, const QDateTime& no
 QString question(Finding finding, const QString& name);
 
 // Where a snooze of `minutes` puts the event: the current minute (seconds dropped) plus
-// exactly that many minutes, on the day that moment falls on, so a snooze across midnight
-// waits for the next day instead of coming back as expired at once.
+// exactly that many real minutes, on the day that moment falls on, so a snooze across
+// midnight waits for the next day instead of coming back as expired at once, and one across
+// a daylight-saving change lands on a time the clock shows.
 struct Moment {
     QDate date;
     QString time;

@@ -117,6 +117,16 @@ private Q_SLOTS:
             << QDateTime(today, QTime(23, 58, 30)) << 5 << today.addDays(1) << u"00:03"_s;
         QTest::newRow("across the year")
             << QDateTime(QDate(2026, 12, 31), QTime(23, 30)) << 45 << QDate(2027, 1, 1) << u"00:15"_s;
+        // Berlin's clocks go back from 03:00 to 02:00 on 25 October 2026 and forward from
+        // 02:00 to 03:00 on 29 March 2026 (main() sets the zone).
+        const QDate autumn(2026, 10, 25);
+        QTest::newRow("clocks go back: 02:58 of the first hour + 5")
+            << QDateTime(autumn, QTime(0, 58, 20), Qt::UTC).toLocalTime() << 5 << autumn << u"02:03"_s;
+        QTest::newRow("clocks go back: in the second hour")
+            << QDateTime(autumn, QTime(1, 10), Qt::UTC).toLocalTime() << 5 << autumn << u"02:15"_s;
+        const QDate spring(2026, 3, 29);
+        QTest::newRow("clocks go forward: lands on a time that exists")
+            << QDateTime(spring, QTime(0, 58, 20), Qt::UTC).toLocalTime() << 5 << spring << u"03:03"_s;
     }
     void snoozeMovesToTheMinutePlusExactlyTheMinutes() {
         QFETCH(QDateTime, now);
@@ -126,11 +136,15 @@ private Q_SLOTS:
         const DueCheck::Moment at = DueCheck::snoozed(now, minutes);
         QCOMPARE(at.date, date);
         QCOMPARE(at.time, time);
-        // The snoozed event is not due before its new minute and is due at it.
+        // The snoozed event is due after exactly that many real minutes, and not before.
         const QList rows{makeEvent(u"a"_s, at.date, at.time)};
-        QVERIFY(!DueCheck::findDue(rows, now));
-        const QDateTime newMinute(at.date, QTime::fromString(at.time, u"HH:mm"_s));
-        QVERIFY(!DueCheck::findDue(rows, newMinute.addSecs(-1)));
+        const QDateTime thisMinute = now.addSecs(-now.time().second()).addMSecs(-now.time().msec());
+        for (int minute = 0; minute < minutes; ++minute) {
+            const QDateTime waiting = thisMinute.addSecs(minute * 60 + 59);
+            QVERIFY2(!DueCheck::findDue(rows, waiting), qPrintable(waiting.toString(Qt::ISODate)));
+        }
+        const QDateTime newMinute = thisMinute.addSecs(minutes * 60);
+        QCOMPARE(DateText::eventTime(newMinute.time()), time);
         QCOMPARE(int(DueCheck::findDue(rows, newMinute)->finding), int(Finding::DueNow));
     }
 
@@ -272,5 +286,11 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDueCheck)
+int main(int argc, char* argv[]) {
+    // The snooze rows with a daylight-saving change are written for Berlin's clock.
+    qputenv("TZ", "Europe/Berlin");
+    QCoreApplication app(argc, argv);
+    TestDueCheck test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_due_check.moc"

@@ -8,6 +8,7 @@
 #include "core/autostart.h"
 #include "core/clock.h"
 #include "core/date_text.h"
+#include "core/guarded_slot.h"
 #include "widgets/help_viewer.h"
 #include "core/settings_names.h"
 #include "program_icon.h"
@@ -17,14 +18,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLoggingCategory>
 #include <QMdiArea>
 #include <QScopeGuard>
 #include <QStatusTipEvent>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
-// "shown" and "in tray" as the program changes between them (QT_LOGGING_RULES=quillory.window.info=true).
+// "shown" and "in tray" as the program changes between them, the start of the user's session
+// and modal dialogs opening and closing (QT_LOGGING_RULES=quillory.window.info=true).
 Q_LOGGING_CATEGORY(lcWindow, "quillory.window", QtWarningMsg)
 
 namespace {
@@ -32,9 +36,29 @@ const QString readyText = u"Ready."_s;
 constexpr int StatusResetMs = 13000;
 constexpr int BirthdayCheckMs = 10000;
 const QString birthdayWindowClass = u"TFrmBirthDayReminder"_s;
+constexpr int TerminateRetryMs = 10;
 
 QString clockText(const QDateTime& now) {
     return u"Date : "_s + DateText::date(now.date()) + u"  Time : "_s + DateText::time(now.time());
+}
+
+// Cancels the open menu and the modal dialogs from the top down, each the way its Cancel
+// button would (a dialog's own closing steps still run).
+void cancelOpenDialogs() {
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        if (popup == QApplication::activePopupWidget())
+            break;
+    }
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->done(QDialog::Rejected);
+        // One that would not close is hidden: its event loop returns all the same.
+        if (modal == QApplication::activeModalWidget())
+            modal->hide();
+        if (modal == QApplication::activeModalWidget())
+            break;
+    }
 }
 } // namespace
 
@@ -103,18 +127,18 @@ TFrmMDIMain::TFrmMDIMain(AppServices& services, const ChildWindowRegistry& regis
 
     buildTextFileItems();
 
-    connect(&m_services.tick, &SecondTick::ticked, this, &TFrmMDIMain::ClockTimerTimer);
+    guardedConnect(&m_services.tick, &SecondTick::ticked, this, &TFrmMDIMain::ClockTimerTimer, *this);
     m_status->setPanelText(2, clockText(m_services.clock.now()));
     m_services.tick.start();
 
     m_statusResetTimer.setObjectName(u"StatusResetTimer"_s);
     m_statusResetTimer.setInterval(StatusResetMs);
-    connect(&m_statusResetTimer, &QTimer::timeout, this, &TFrmMDIMain::StatusResetTimerTimer);
+    guardedConnect(&m_statusResetTimer, &QTimer::timeout, this, &TFrmMDIMain::StatusResetTimerTimer, *this);
     m_statusResetTimer.start();
+    // Started with the user's session: it opens a window of the user's data.
     m_birthdayTimer.setObjectName(u"BirthdayTimer"_s);
     m_birthdayTimer.setInterval(BirthdayCheckMs);
-    connect(&m_birthdayTimer, &QTimer::timeout, this, &TFrmMDIMain::BirthdayTimerTimer);
-    m_birthdayTimer.start();
+    guardedConnect(&m_birthdayTimer, &QTimer::timeout, this, &TFrmMDIMain::BirthdayTimerTimer, *this);
 
     setWindowTitle(u"Quillory v1.0"_s);
     m_tray->setHint(u"Quillory"_s);
@@ -126,6 +150,9 @@ TFrmMDIMain::TFrmMDIMain(AppServices& services, const ChildWindowRegistry& regis
 TFrmMDIMain::~TFrmMDIMain() = default;
 
 void TFrmMDIMain::start() {
+    if (m_endRequested)
+        return;
+    m_startLoopLevel = QThread::currentThread()->loopLevel();
     SettingsStore& store = m_services.store;
     if (store.read(Settings::FloatLeftX) == u"1"_s && m_startup) {
         bool accepted = false;
@@ -136,17 +163,30 @@ void TFrmMDIMain::start() {
             return;
         }
     }
+    if (m_endRequested)
+        return;
     if (store.read(Settings::ShowTipsAtStartup))
         QTimer::singleShot(1, this, &TFrmMDIMain::tipsTimerTimer);
     else if (store.read(Settings::StartMinimized))
         QTimer::singleShot(1, this, &TFrmMDIMain::minimizeTimerTimer);
     else
         markShown();
+    startUserSession();
+}
+
+void TFrmMDIMain::startUserSession() {
+    m_started = true;
+    reopenRecordedChildren();
+    m_birthdayTimer.start();
+    qCInfo(lcWindow, "user session started");
 }
 
 void TFrmMDIMain::tipsTimerTimer() {
     if (m_startup)
         runModal([this] { m_startup->showTips(this); });
+    // The program ended while the tip was open: the first run is not over yet.
+    if (m_endRequested)
+        return;
     SettingsStore& store = m_services.store;
     if (store.read(Settings::FirstRun)) {
         store.write(Settings::FirstRun, false);
@@ -199,6 +239,14 @@ void TFrmMDIMain::showHide() {
 }
 
 void TFrmMDIMain::showRequested() {
+    // Before the start-up password was accepted only the prompt may come forward.
+    if (!m_started) {
+        if (QWidget* prompt = QApplication::activeModalWidget()) {
+            prompt->raise();
+            prompt->activateWindow();
+        }
+        return;
+    }
     if (!m_shown && m_tray->isActive()) {
         restoreFromTray();
     } else {
@@ -215,9 +263,25 @@ void TFrmMDIMain::ExitEventExecute() {
 }
 
 void TFrmMDIMain::terminate() {
+    if (m_ended)
+        return;
+    m_endRequested = true;
+    if (insideModalLoop()) {
+        // Closing the windows now would delete them under the code that waits for the
+        // dialog. The dialogs are cancelled, the child windows learn that their answers no
+        // longer count, and the end comes back once the dialogs' callers have returned.
+        m_children.prepareForExit();
+        cancelOpenDialogs();
+        QTimer::singleShot(TerminateRetryMs, this, &TFrmMDIMain::terminate);
+        return;
+    }
     m_terminating = true;
     m_confirmTerminate = false;
     close();
+}
+
+bool TFrmMDIMain::insideModalLoop() const {
+    return m_startLoopLevel >= 0 && QThread::currentThread()->loopLevel() > m_startLoopLevel;
 }
 
 int TFrmMDIMain::runExitDialog() {
@@ -251,6 +315,7 @@ void TFrmMDIMain::closeEvent(QCloseEvent* event) {
     m_children.closeAllForExit();
     m_tray->setActive(false);
     event->accept();
+    m_ended = true;
     emit ended();
 }
 

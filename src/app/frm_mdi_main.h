@@ -5,12 +5,15 @@
 #include "widgets/child_window_host.h"
 #include "widgets/child_window_registry.h"
 
+#include <QLoggingCategory>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <future>
 #include <memory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcWindow)
 
 class AppServices;
 class HelpViewer;
@@ -37,8 +40,13 @@ public:
                 QWidget* parent = nullptr);
     ~TFrmMDIMain() override;
 
-    // The start-up choice: password, else tips, else minimize to the tray, else shown.
+    // The start-up choice: password, else tips, else minimize to the tray, else shown. Only
+    // once the password was accepted (or none is asked) are the child windows of the last
+    // exit re-created and the timers that open windows started, so nothing of the user's
+    // data is shown and no event fires before.
     void start();
+    // The start-up choice has passed: the user's windows may open.
+    bool hasStarted() const { return m_started; }
 
     // MainWindowActions
     void runAction(const QString& actionName) override;
@@ -68,6 +76,8 @@ public:
     // The exit: tray icon off, terminating, close; the close sequence does the rest.
     void ExitEventExecute();
     // Ends the program without the exit dialog (a failed start-up password, the session ending).
+    // A modal dialog or menu that is open is closed first as if cancelled, and the windows
+    // close once its caller has returned, so each step ends the way it ends on Cancel.
     void terminate();
 
     // Timer handlers.
@@ -117,12 +127,17 @@ private:
     // Placement, in main_window_placement.cpp.
     PlacementStorage& placement();
     void restorePlacement();
+    void reopenRecordedChildren();
     void savePlacement();
     void saveToolbarPositions();
     void restoreToolbarPositions();
 
     // Waits for the data folder the first time, and passes on its failure.
     void ensureDataFolder();
+    // After the start-up password: the child windows of the last exit, the birthday check.
+    void startUserSession();
+    // True while a modal dialog or menu runs its own event loop above the start's.
+    bool insideModalLoop() const;
     void markShown();
     void tipsTimerTimer();
     void minimizeTimerTimer();
@@ -146,12 +161,18 @@ private:
     HintFilter* m_hints = nullptr;
     PlacementStorage* m_placement = nullptr;
 
-    QTimer m_statusResetTimer;
-    QTimer m_birthdayTimer;
+    // Children of the window, so that tests find them by name.
+    QTimer m_statusResetTimer{this};
+    QTimer m_birthdayTimer{this};
 
     bool m_terminating = false;
     bool m_confirmTerminate = true;
     bool m_shown = false;
+    bool m_started = false;
+    bool m_endRequested = false;
+    bool m_ended = false;
+    // The event loop level start() ran at; deeper levels are modal dialogs and menus.
+    int m_startLoopLevel = -1;
     // The record tables' folder, made on a thread of its own at start.
     std::future<void> m_dataFolder;
 };

@@ -5,6 +5,7 @@
 #include "core/app_error.h"
 #include "widgets/child_window_registry.h"
 #include "core/clock.h"
+#include "core/guarded_slot.h"
 #include "core/shell.h"
 #include "core/single_instance.h"
 #include "widgets/widget_dialogs.h"
@@ -12,12 +13,15 @@
 #include "shell_commands.h"
 #include "termination_signal.h"
 
+#include <QTimer>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 int main(int argc, char* argv[]) {
     QuilloryApplication app(argc, argv);
+    // From here on SIGTERM ends the program the ordinary way, at whatever step it comes.
+    TerminationSignal termination;
     QApplication::setApplicationName(u"Quillory"_s);
     QApplication::setDesktopFileName(u"quillory"_s);
 
@@ -58,15 +62,16 @@ int main(int argc, char* argv[]) {
 
     ShellCommands shellCommands(*services);
     std::unique_ptr<TFrmMDIMain> window;
-    TerminationSignal termination;
     try {
         window = std::make_unique<TFrmMDIMain>(*services, registry, &shellCommands);
         shellCommands.attach(*window);
-        QObject::connect(&instance, &SingleInstance::showRequested, window.get(),
-                         &TFrmMDIMain::showRequested);
-        QObject::connect(window.get(), &TFrmMDIMain::ended, &app, &QCoreApplication::quit);
-        QObject::connect(&termination, &TerminationSignal::received, window.get(), &TFrmMDIMain::terminate);
-        window->start();
+        TFrmMDIMain* frame = window.get();
+        guardedConnect(&instance, &SingleInstance::showRequested, frame, &TFrmMDIMain::showRequested, *frame);
+        QObject::connect(frame, &TFrmMDIMain::ended, &app, &QCoreApplication::quit);
+        guardedConnect(&termination, &TerminationSignal::received, frame, &TFrmMDIMain::terminate, *frame);
+        // The start-up choice runs in the event loop, so that ending the program from one of
+        // its dialogs ends the loop too.
+        QTimer::singleShot(0, frame, [frame] { runGuarded(*frame, [frame] { frame->start(); }); });
     } catch (const AppError& error) {
         // The program could not start (the settings or the layout file are unusable).
         services->errors.handle(error.message());

@@ -5,6 +5,7 @@
 #include "main_status_bar.h"
 #include "widgets/child_window.h"
 #include "core/dialogs.h"
+#include "core/guarded_slot.h"
 #include "widgets/help_viewer.h"
 #include "core/shell.h"
 #include "session_shutdown.h"
@@ -17,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QUrl>
 
@@ -54,10 +56,10 @@ void TFrmMDIMain::connectActions() {
     for (const QString& name : MainActions::childActionNames()) {
         QAction* command = m_actions.get(name);
         command->setEnabled(m_registry.isAvailable(MainActions::childClassOf(name)));
-        connect(command, &QAction::triggered, this, [this, name] { openChildFromAction(name); });
+        guardedConnect(command, &QAction::triggered, this, [this, name] { openChildFromAction(name); }, *this);
     }
     auto on = [this](const QString& name, auto handler) {
-        connect(m_actions.get(name), &QAction::triggered, this, handler);
+        guardedConnect(m_actions.get(name), &QAction::triggered, this, handler, *this);
     };
     on(u"ExitEvent"_s, [this] { ExitEventExecute(); });
     on(u"ShutDownEvent"_s, [this] { requestSystemShutDown(); });
@@ -133,6 +135,8 @@ void TFrmMDIMain::runModal(const std::function<void()>& dialog) {
         TrayIcon* tray;
         ~TrayBack() { tray->setActive(true); }
     } back{m_tray};
+    qCInfo(lcWindow, "modal dialog open");
+    const auto closed = qScopeGuard([] { qCInfo(lcWindow, "modal dialog closed"); });
     dialog();
 }
 

@@ -43,13 +43,6 @@ PlacementStorage& TFrmMDIMain::placement() {
 void TFrmMDIMain::restorePlacement() {
     placement().restore();
 
-    LayoutIni& ini = m_services.layout;
-    const int count = ini.intValue(childrenSection, countKey, 0);
-    if (count > 0)
-        ensureDataFolder();
-    for (int i = count - 1; i >= 0; --i)
-        m_children.reopen(ini.value(childrenSection, itemKey + QString::number(i)));
-
     SettingsStore& store = m_services.store;
     if (store.exists(Settings::MainformMaximized)) {
         if (store.read(Settings::MainformMaximized))
@@ -61,11 +54,26 @@ void TFrmMDIMain::restorePlacement() {
     }
 }
 
+void TFrmMDIMain::reopenRecordedChildren() {
+    const LayoutIni& ini = m_services.layout;
+    const int count = ini.intValue(childrenSection, countKey, 0);
+    if (count > 0)
+        ensureDataFolder();
+    for (int i = count - 1; i >= 0; --i)
+        m_children.reopen(ini.value(childrenSection, itemKey + QString::number(i)));
+}
+
 void TFrmMDIMain::savePlacement() {
     placement().savePlacement();
     placement().saveControls();
 
     LayoutIni& ini = m_services.layout;
+    // Ended before the start-up password was accepted: the windows of the last exit were
+    // never re-created and stay recorded for the next start.
+    if (!m_started) {
+        ini.save();
+        return;
+    }
     ini.eraseSection(childrenSection);
     const QList<ChildWindow*> open = m_children.windows();
     if (!open.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "frm_mdi_main.h"
 #include "frm_password.h"
 #include "frm_tips.h"
+#include "core/guarded_slot.h"
 #include "core/password_store.h"
 #include "core/settings_names.h"
 #include "shortcuts.h"
@@ -37,7 +38,7 @@ void ShellCommands::attach(TFrmMDIMain& main) {
     const auto command = [&main, this](const QString& name, auto handler) {
         QAction* action = main.action(name);
         action->setEnabled(true);
-        connect(action, &QAction::triggered, this, handler);
+        guardedConnect(action, &QAction::triggered, this, handler, main);
     };
     TFrmMDIMain* window = &main;
     command(u"AddShortcutEvent"_s, [this, window] {

@@ -5,6 +5,7 @@
 #include "core/app_context.h"
 #include "core/configuration.h"
 #include "core/dialogs.h"
+#include "core/guarded_slot.h"
 #include "core/settings_names.h"
 #include "core/settings_store.h"
 
@@ -24,7 +25,7 @@ TFrmSchedule::TFrmSchedule(AppContext& context)
     , EventsTimer(context.tick, this)
     , m_store(context.store) {
     EventsTimer.setObjectName(u"EventsTimer"_s);
-    connect(&EventsTimer, &TickTimer::timeout, this, &TFrmSchedule::EventsTimerTimer);
+    guardedConnect(&EventsTimer, &TickTimer::timeout, this, &TFrmSchedule::EventsTimerTimer, context.actions);
     m_store.load();
     setEvents(m_store);
     updateCaption();
@@ -33,7 +34,7 @@ TFrmSchedule::TFrmSchedule(AppContext& context)
 }
 
 void TFrmSchedule::EventsTimerTimer() {
-    if (m_store.count() == 0)
+    if (m_store.count() == 0 || isClosingForExit())
         return;
     DueCheck::Result result;
     {

@@ -1,6 +1,7 @@
 #include "child_window.h"
 
 #include "core/app_context.h"
+#include "core/guarded_slot.h"
 #include "help_viewer.h"
 #include "placement_storage.h"
 #include "core/settings_names.h"
@@ -35,7 +36,8 @@ ChildWindow::ChildWindow(AppContext& context, const QString& className, int help
     connect(&m_statusTimer, &QTimer::timeout, this, [this] { m_statusLabel->setText(readyText); });
 
     m_deactivationTimer.setInterval(DeactivationPollMs);
-    connect(&m_deactivationTimer, &QTimer::timeout, this, &ChildWindow::pollDeactivation);
+    guardedConnect(&m_deactivationTimer, &QTimer::timeout, this, &ChildWindow::pollDeactivation,
+                   context.actions);
 }
 
 int ChildWindow::helpTopic() const {

@@ -41,6 +41,9 @@ public:
     // would only minimize on a user's close really closes.
     void closeForExit();
     bool isClosingForExit() const { return m_closingForExit; }
+    // The program is ending and closeForExit() follows: an answer a dialog of the window
+    // gives from now on was not the user's, and no timer of the window starts new work.
+    void prepareForExit() { m_closingForExit = true; }
 
     void showStatus(const QString& text, StatusMode mode = StatusMode::ResetAfterDelay);
     QString statusText() const;

@@ -84,6 +84,11 @@ bool ChildWindowHost::queryClose() const {
     return true;
 }
 
+void ChildWindowHost::prepareForExit() {
+    for (ChildWindow* window : windows())
+        window->prepareForExit();
+}
+
 void ChildWindowHost::closeAllForExit() {
     for (ChildWindow* window : windows())
         window->closeForExit();

@@ -29,6 +29,8 @@ public:
 
     // The close query of every open child; false as soon as one refuses.
     bool queryClose() const;
+    // Tells every child that the program is ending, ahead of closeAllForExit().
+    void prepareForExit();
     // Closes every child for the end of the program (each saves its state).
     void closeAllForExit();
 

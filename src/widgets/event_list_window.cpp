@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/app_error.h"
 #include "core/dialogs.h"
+#include "core/guarded_slot.h"
 #include "core/second_tick.h"
 #include "core/settings_store.h"
 
@@ -57,7 +58,8 @@ EventListWindow::EventListWindow(AppContext& context, const Setup& setup)
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_list->installEventFilter(this);
-    connect(m_list, &QAbstractItemView::doubleClicked, this, &EventListWindow::modifyEvent);
+    guardedConnect(m_list, &QAbstractItemView::doubleClicked, this, &EventListWindow::modifyEvent,
+                   context.actions);
 
     auto* buttons = new QVBoxLayout;
     auto* add = addCommand(u"AddEvent"_s, u"&Add Event"_s, u"Add new event"_s, QKeySequence(u"Ctrl+A"_s),
@@ -92,10 +94,10 @@ EventListWindow::EventListWindow(AppContext& context, const Setup& setup)
 
     m_addPoll.setObjectName(u"AddEventTimer"_s);
     m_addPoll.setInterval(PollMs);
-    connect(&m_addPoll, &QTimer::timeout, this, &EventListWindow::pollAdded);
+    guardedConnect(&m_addPoll, &QTimer::timeout, this, &EventListWindow::pollAdded, context.actions);
     m_modifyPoll.setObjectName(u"ModifyEventTimer"_s);
     m_modifyPoll.setInterval(PollMs);
-    connect(&m_modifyPoll, &QTimer::timeout, this, &EventListWindow::pollModified);
+    guardedConnect(&m_modifyPoll, &QTimer::timeout, this, &EventListWindow::pollModified, context.actions);
 }
 
 void EventListWindow::setEvents(QAbstractItemModel& events) {
@@ -112,7 +114,7 @@ QAction* EventListWindow::addCommand(const QString& objectName, const QString& t
     action->setStatusTip(hint);
     action->setShortcut(key);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(action, &QAction::triggered, this, slot);
+    guardedConnect(action, &QAction::triggered, this, slot, context().actions);
     addAction(action);
     return action;
 }

@@ -1,5 +1,6 @@
 #include "wizard_frame.h"
 
+#include "core/guarded_slot.h"
 #include "core/app_context.h"
 #include "help_viewer.h"
 
@@ -55,10 +56,10 @@ WizardFrame::WizardFrame(AppContext& context, const QString& className, int help
     m_finish = makeButton(u"FinishButton"_s, u"&Finish"_s);
     m_next->setDefault(true);
     m_finish->setEnabled(false);
-    connect(m_back, &QPushButton::clicked, this, &WizardFrame::back);
-    connect(m_next, &QPushButton::clicked, this, &WizardFrame::next);
+    guardedConnect(m_back, &QPushButton::clicked, this, &WizardFrame::back, context.actions);
+    guardedConnect(m_next, &QPushButton::clicked, this, &WizardFrame::next, context.actions);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_finish, &QPushButton::clicked, this, &WizardFrame::finish);
+    guardedConnect(m_finish, &QPushButton::clicked, this, &WizardFrame::finish, context.actions);
 
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch();

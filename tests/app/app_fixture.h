@@ -2,6 +2,7 @@
 
 #include "app/app_services.h"
 #include "app/frm_mdi_main.h"
+#include "app/startup_dialogs.h"
 #include "manual_clock.h"
 #include "widgets/child_window.h"
 #include "widgets/child_window_registry.h"
@@ -11,6 +12,7 @@
 
 #include <QLabel>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 // The shell as far as the program can see it: what it was asked to open.
@@ -52,6 +54,14 @@ public:
     static inline int closeQueries = 0;
 };
 
+// The start-up password prompt and the tip of the day as a test answers them.
+struct ScriptedStartup final : StartupDialogs {
+    std::function<bool()> answerPassword = [] { return true; };
+    int tipsShown = 0;
+    bool askStartupPassword(QWidget*) override { return answerPassword(); }
+    void showTips(QWidget*) override { ++tipsShown; }
+};
+
 // One whole program in the test process: a fresh home, the services, the registry with test
 // children for the classes given, and the main window. restart() ends the window (not the
 // home) and builds a new one, as the next start of the program would.
@@ -74,7 +84,7 @@ public:
             registry->add(name);
         for (const QString& name : m_childClasses)
             registry->add(name, [name](AppContext& context) { return new TestChild(context, name); });
-        window = std::make_unique<TFrmMDIMain>(*services, *registry, nullptr);
+        window = std::make_unique<TFrmMDIMain>(*services, *registry, startup);
     }
     void tearDown() {
         window.reset();
@@ -94,6 +104,8 @@ public:
     std::unique_ptr<AppServices> services;
     std::unique_ptr<ChildWindowRegistry> registry;
     std::unique_ptr<TFrmMDIMain> window;
+    // The start-up password and tips of the windows built from now on (none: neither is asked).
+    StartupDialogs* startup = nullptr;
     int terminateCalls = 0;
 
 private:

@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -64,6 +65,9 @@ private slots:
     void toolbarVisibilityPersists();
     void startupChoice_data();
     void startupChoice();
+    void childWindowsWaitForTheStartupPassword_data();
+    void childWindowsWaitForTheStartupPassword();
+    void failingTimerSlotReachesTheErrorHandler();
     void statusPanels();
     void failureAChildHandledIsOnlyLogged();
     void hints_data();
@@ -204,6 +208,7 @@ void TestMainWindow::openChildWindowsComeBackInTheirState() {
     AppFixture app({u"TFrmSchedule"_s, u"TFrmLauncher"_s, u"TFrmQuickNote"_s});
     app.services->store.write(Settings::ConfirmTerminate, false);
     app.restart();
+    app.window->start();
     TFrmMDIMain* window = app.window.get();
     window->runAction(u"QuickNoteEvent"_s);
     window->runAction(u"LauncherEvent"_s);
@@ -221,6 +226,8 @@ void TestMainWindow::openChildWindowsComeBackInTheirState() {
 
     app.restart();
     window = app.window.get();
+    QVERIFY(window->children().windows().isEmpty());
+    window->start();
     const QList<ChildWindow*> open = window->children().windows();
     QCOMPARE(open.size(), 2);
     QCOMPARE(open[0]->className(), u"TFrmLauncher"_s);
@@ -260,10 +267,12 @@ void TestMainWindow::dataFolderIsReadyForEveryChild() {
     if (how == u"reopen"_s) {
         app.services->store.write(Settings::ConfirmTerminate, false);
         app.restart();
+        app.window->start();
         app.window->runAction(u"ScheduleEvent"_s);
         app.window->ExitEventExecute();
         QVERIFY(QDir(data).removeRecursively());
-        app.restart(); // reopens the Schedule window; no event has been handled since
+        app.restart();
+        app.window->start(); // reopens the Schedule window; no event has been handled since
         QVERIFY(app.window->children().find(u"TFrmSchedule"_s));
     } else {
         app.window->runAction(u"ScheduleEvent"_s);
@@ -322,6 +331,77 @@ void TestMainWindow::startupChoice() {
     QCOMPARE(store.read(Settings::FirstRun), tips ? false : firstRun);
     QCOMPARE(store.read(Settings::FloatLeftX), u"0"_s);
     QCOMPARE(store.read(Settings::FloatRight), u"0"_s);
+}
+
+void TestMainWindow::childWindowsWaitForTheStartupPassword_data() {
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("password accepted") << true;
+    QTest::newRow("password refused") << false;
+}
+
+void TestMainWindow::childWindowsWaitForTheStartupPassword() {
+    QFETCH(bool, accepted);
+    AppFixture app({u"TFrmSchedule"_s, u"TFrmLauncher"_s});
+    ScriptedStartup startup;
+    app.startup = &startup;
+    SettingsStore& store = app.services->store;
+    store.write(Settings::ShowTipsAtStartup, false);
+    store.write(Settings::StartMinimized, false);
+    store.write(Settings::FloatLeftX, u"1"_s);
+    LayoutIni& layout = app.services->layout;
+    layout.setIntValue(u"MDI Children"_s, u"Count"_s, 2);
+    layout.setValue(u"MDI Children"_s, u"Item0"_s, u"TFrmLauncher"_s);
+    layout.setValue(u"MDI Children"_s, u"Item1"_s, u"TFrmSchedule"_s);
+    layout.save();
+    app.restart();
+
+    TFrmMDIMain& window = *app.window;
+    bool asked = false;
+    startup.answerPassword = [&] {
+        asked = true;
+        // Behind the prompt: no child window, no timer that opens one, no main window.
+        [&] {
+            QVERIFY(window.children().windows().isEmpty());
+            QVERIFY(!window.findChild<QTimer*>(u"BirthdayTimer"_s)->isActive());
+            QVERIFY(!window.isVisible());
+            QVERIFY(!window.hasStarted());
+        }();
+        return accepted;
+    };
+    QSignalSpy ended(&window, &TFrmMDIMain::ended);
+    window.start();
+    QVERIFY(asked);
+    if (QTest::currentTestFailed())
+        return;
+    if (accepted) {
+        QVERIFY(window.hasStarted());
+        QCOMPARE(window.children().windows().size(), 2);
+        QVERIFY(window.findChild<QTimer*>(u"BirthdayTimer"_s)->isActive());
+        return;
+    }
+    QTRY_COMPARE(ended.count(), 1);
+    QVERIFY(window.children().windows().isEmpty());
+    // The windows of the last exit were never re-created: they stay recorded.
+    LayoutIni written(app.home.folders().layoutIniPath());
+    QCOMPARE(written.intValue(u"MDI Children"_s, u"Count"_s, 0), 2);
+    QCOMPARE(written.value(u"MDI Children"_s, u"Item1"_s), u"TFrmSchedule"_s);
+}
+
+void TestMainWindow::failingTimerSlotReachesTheErrorHandler() {
+    AppFixture app;
+    // Text where the birthday check reads a date: its tick fails.
+    app.services->store.write(StringValue{u"Last Birthday Check"_s}, u"yesterday"_s);
+    app.window->start();
+    QTimer* birthday = app.window->findChild<QTimer*>(u"BirthdayTimer"_s);
+    QVERIFY(birthday && birthday->isActive());
+    app.dialogs->expectWarn();
+    app.dialogs->answerNo(); // "Terminate Quillory?"
+    birthday->setSingleShot(true);
+    birthday->start(0);
+    QTRY_VERIFY(app.dialogs->allAnswered());
+    QCOMPARE(app.dialogs->lastText(), u"Terminate Quillory?"_s);
+    QVERIFY(readText(app.home.folders().errorLogPath()).contains(u"'Last Birthday Check'"_s));
+    QCOMPARE(app.terminateCalls, 0);
 }
 
 void TestMainWindow::statusPanels() {

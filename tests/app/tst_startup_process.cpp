@@ -1,5 +1,8 @@
+#include "core/layout_ini.h"
+#include "core/password_store.h"
 #include "core/settings_names.h"
 #include "core/settings_store.h"
+#include "file_contents.h"
 #include "program_run.h"
 #include "temp_home.h"
 
@@ -16,10 +19,15 @@ private slots:
     void secondStartBringsFirstForward();
     void killedCopyDoesNotBlockTheNextStart();
     void terminationSignalEndsTheProgramInOrder();
+    void terminationSignalAtEveryStepOfTheStart_data();
+    void terminationSignalAtEveryStepOfTheStart();
 
 private:
     // Settings that make a copy start in the tray (not the first run, no tips).
     void startInTray();
+    // A Schedule window with one event, open at the last exit; the event falls on the day
+    // `daysFromToday` at noon.
+    void scheduleWindowWithOneEvent(int daysFromToday);
 
     std::unique_ptr<TempHome> m_home;
     QProcessEnvironment m_environment;
@@ -107,6 +115,78 @@ void TestStartupProcess::terminationSignalEndsTheProgramInOrder() {
     QVERIFY(!store.read(Settings::ToolbarDockState).isEmpty());
     // The first run ends with the first tip of the day, which this copy did not show.
     QCOMPARE(store.read(Settings::FirstRun), true);
+}
+
+void TestStartupProcess::scheduleWindowWithOneEvent(int daysFromToday) {
+    SettingsStore store(m_home->settingsPath());
+    store.write(Settings::ScheduleName.at(1), u"Water the plants"_s);
+    store.write(Settings::ScheduleKind.at(1), u"Reminder"_s);
+    store.write(Settings::ScheduleDate.at(1), QDate::currentDate().addDays(daysFromToday));
+    store.write(Settings::ScheduleTime.at(1), u"12:00"_s);
+    store.write(Settings::ScheduleSound.at(1), u"No"_s);
+    store.write(Settings::ScheduleEventCount, 1);
+    LayoutIni layout(m_home->folders().layoutIniPath());
+    layout.setIntValue(u"MDI Children"_s, u"Count"_s, 1);
+    layout.setValue(u"MDI Children"_s, u"Item0"_s, u"TFrmSchedule"_s);
+    layout.save();
+}
+
+void TestStartupProcess::terminationSignalAtEveryStepOfTheStart_data() {
+    QTest::addColumn<bool>("password");
+    QTest::addColumn<bool>("tips");
+    QTest::addColumn<int>("eventDay");
+    QTest::addColumn<bool>("sessionStarted");
+    // An event of yesterday is asked about at the Schedule window's first check.
+    QTest::newRow("start-up password prompt open") << true << false << -1 << false;
+    QTest::newRow("tip of the day open") << false << true << 1 << true;
+    QTest::newRow("a child window's question open") << false << false << -1 << true;
+}
+
+// SIGTERM ends the program normally at each step of the start, each step ending as on
+// Cancel: nothing of the user's data changes, and the windows of the last exit stay recorded.
+void TestStartupProcess::terminationSignalAtEveryStepOfTheStart() {
+    QFETCH(bool, password);
+    QFETCH(bool, tips);
+    QFETCH(int, eventDay);
+    QFETCH(bool, sessionStarted);
+    startInTray();
+    scheduleWindowWithOneEvent(eventDay);
+    {
+        SettingsStore store(m_home->settingsPath());
+        store.write(Settings::ShowTipsAtStartup, tips);
+        store.write(Settings::TipNo, 0);
+        if (password) {
+            PasswordStore(store, Settings::StartupPassword).set(u"secret"_s);
+            store.write(Settings::FloatLeftX, u"1"_s);
+        }
+    }
+
+    ProgramRun run(m_environment);
+    QVERIFY(run.started());
+    QTRY_COMPARE_WITH_TIMEOUT(run.count(u"modal dialog open"_s), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(run.count(u"user session started"_s), sessionStarted ? 1 : 0, 20000);
+    if (!sessionStarted) {
+        // Behind the prompt nothing runs: the Schedule window would ask about its event at
+        // its first check, one second after it was made.
+        QTest::qWait(2500);
+        QCOMPARE(run.count(u"user session started"_s), 0);
+        QCOMPARE(run.count(u"modal dialog open"_s), 1);
+    }
+    run.terminate();
+    QVERIFY(run.finishes(20000));
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 0);
+    QCOMPARE(run.count(u"modal dialog closed"_s), run.count(u"modal dialog open"_s));
+
+    SettingsStore store(m_home->settingsPath());
+    QCOMPARE(store.read(Settings::ScheduleEventCount), 1);
+    QCOMPARE(store.read(Settings::ScheduleName.at(1)), u"Water the plants"_s);
+    LayoutIni layout(m_home->folders().layoutIniPath());
+    QCOMPARE(layout.intValue(u"MDI Children"_s, u"Count"_s, 0), 1);
+    QCOMPARE(layout.value(u"MDI Children"_s, u"Item0"_s), u"TFrmSchedule"_s);
+    // The tip closed the way its Close button closes it: the tip shown is remembered.
+    QCOMPARE(store.read(Settings::TipNo), tips ? 1 : 0);
+    QVERIFY(readText(m_home->folders().errorLogPath()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestStartupProcess)

@@ -19,11 +19,6 @@ private Q_SLOTS:
         TempHome home;
         const QProcessEnvironment environment = ProgramRun::environment(home);
 
-        // The event falls due at the start of a minute the first run ends well before.
-        QDateTime due = QDateTime::currentDateTime().addSecs(60);
-        if (due.time().second() > 40)
-            due = due.addSecs(60);
-        due.setTime(QTime(due.time().hour(), due.time().minute()));
         // Its sound cannot be played: the reminder says so in the error log, which is what
         // this test can see of a pop-up in another process.
         const QString brokenSound = home.folders().exeDir() + u"broken.wav"_s;
@@ -34,10 +29,11 @@ private Q_SLOTS:
             store.write(Settings::ShowTipsAtStartup, false);
             store.write(Settings::StartMinimized, true);
             store.write(Settings::ReminderSound, brokenSound);
+            // Tomorrow: nothing is due in the first run.
             store.write(Settings::ScheduleName.at(1), u"Water the plants"_s);
             store.write(Settings::ScheduleKind.at(1), u"Reminder"_s);
-            store.write(Settings::ScheduleDate.at(1), due.date());
-            store.write(Settings::ScheduleTime.at(1), due.time().toString(u"HH:mm"_s));
+            store.write(Settings::ScheduleDate.at(1), QDate::currentDate().addDays(1));
+            store.write(Settings::ScheduleTime.at(1), u"12:00"_s);
             store.write(Settings::ScheduleSound.at(1), u"Yes"_s);
             store.write(Settings::ScheduleEventCount, 1);
             // The window was open, and closed by the user: with its event it only minimized.
@@ -51,26 +47,39 @@ private Q_SLOTS:
         {
             ProgramRun first(environment);
             QVERIFY(first.started());
-            // In the tray: the start has re-created the open windows. Then the program ends.
+            // The start has re-created the open windows. Then the program ends.
+            QTRY_VERIFY_WITH_TIMEOUT(first.count(u"user session started"_s) > 0, 30000);
             QTRY_VERIFY_WITH_TIMEOUT(first.count(u"in tray"_s) > 0, 30000);
             first.terminate();
             QVERIFY(first.finishes(30000));
+            QCOMPARE(first.exitStatus(), QProcess::NormalExit);
             QCOMPARE(first.exitCode(), 0);
         }
-        QVERIFY(QDateTime::currentDateTime() < due);
         LayoutIni layout(home.folders().layoutIniPath());
         QCOMPARE(layout.value(u"MDI Children"_s, u"Item0"_s), u"TFrmSchedule"_s);
         QCOMPARE(layout.intValue(u"TFrmSchedule"_s, u"WindowState"_s, -1), 1);
         QVERIFY(readText(home.folders().errorLogPath()).isEmpty());
 
+        // Meanwhile the event fell due: this minute, with at least 20 seconds of it left for
+        // the next start to find it due rather than past.
+        while (QTime::currentTime().second() > 40)
+            QTest::qWait(500);
+        {
+            const QDateTime now = QDateTime::currentDateTime();
+            SettingsStore store(home.settingsPath());
+            store.write(Settings::ScheduleDate.at(1), now.date());
+            store.write(Settings::ScheduleTime.at(1), now.time().toString(u"HH:mm"_s));
+        }
+
         ProgramRun second(environment);
         QVERIFY(second.started());
-        const int waitMs = int(QDateTime::currentDateTime().msecsTo(due)) + 30000;
-        QTRY_VERIFY_WITH_TIMEOUT(readText(home.folders().errorLogPath()).contains(u"broken.wav"_s), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(readText(home.folders().errorLogPath()).contains(u"broken.wav"_s), 30000);
         // The pop-up is open and unanswered: the event waits for its answer, also after the
         // program ends (the store is only readable once it has let go of it).
         second.terminate();
         QVERIFY(second.finishes(30000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
         SettingsStore store(home.settingsPath());
         QCOMPARE(store.read(Settings::ScheduleEventCount), 1);
     }

@@ -5,6 +5,7 @@
 #include "frm_close_screen.h"
 #include "hint_filter.h"
 #include "main_status_bar.h"
+#include "mail/internet_detect.h"
 #include "core/autostart.h"
 #include "core/clock.h"
 #include "core/date_text.h"
@@ -109,8 +110,15 @@ TFrmMDIMain::TFrmMDIMain(AppServices& services, const ChildWindowRegistry& regis
         ContactTables::ensureDataFolder(folders);
     });
 
-    // Not connected until the connection detector reports otherwise.
-    InternetDetectDisconnect();
+    // The detector looks on every tick of the shared second; before its first look it reads
+    // off-line.
+    m_internetDetect = new TVqInternetDetect(m_services.tick, this);
+    connect(m_internetDetect, &TVqInternetDetect::OnConnect, this, &TFrmMDIMain::InternetDetectConnect);
+    connect(m_internetDetect, &TVqInternetDetect::OnDisconnect, this, &TFrmMDIMain::InternetDetectDisconnect);
+    if (m_internetDetect->isConnected())
+        InternetDetectConnect();
+    else
+        InternetDetectDisconnect();
 
     m_services.config.load(m_services.store, m_services.folders);
     m_confirmTerminate = m_services.config.confirmTerminate;

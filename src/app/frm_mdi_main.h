@@ -24,6 +24,7 @@ class QMdiArea;
 class QMenu;
 class QToolBar;
 class StartupDialogs;
+class TVqInternetDetect;
 class TrayIcon;
 
 // The main window: the MDI frame hosting every child window, the menus, toolbars, status
@@ -59,6 +60,7 @@ public:
     QAction* action(const QString& name) const { return m_actions.get(name); }
     TrayIcon& trayIcon() const { return *m_tray; }
     MainStatusBar& statusPanels() const { return *m_status; }
+    TVqInternetDetect& internetDetect() const { return *m_internetDetect; }
     QMdiArea* mdiArea() const { return m_mdiArea; }
     HelpViewer* helpViewer() const { return m_help; }
     QToolBar* toolbar(const QString& name) const;
@@ -152,6 +154,7 @@ private:
     ChildWindowHost m_children;
     MainStatusBar* m_status = nullptr;
     TrayIcon* m_tray = nullptr;
+    TVqInternetDetect* m_internetDetect = nullptr;
     QMenu* m_trayMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
     QList<QMenu*> m_helpMenus;

@@ -3,6 +3,7 @@
 #include "app/tray_icon.h"
 #include "app/tray_menu.h"
 #include "app_fixture.h"
+#include "mail/internet_detect.h"
 #include "file_contents.h"
 #include "modal_driver.h"
 #include "widgets/help_viewer.h"
@@ -412,7 +413,19 @@ void TestMainWindow::statusPanels() {
     MainStatusBar& status = window.statusPanels();
     QCOMPARE(status.panelText(0), u"Ready."_s);
     QCOMPARE(status.panelText(1), u"Status: Offline"_s);
-    window.InternetDetectConnect();
+    // The connection panel follows the detector, which looks on every tick of the second.
+    QString address;
+    window.internetDetect().setAddressSource([&address] { return address; });
+    Q_EMIT app.services->tick.ticked();
+    QCOMPARE(status.panelText(1), u"Status: Offline"_s);
+    address = u"10.0.0.5"_s;
+    Q_EMIT app.services->tick.ticked();
+    QCOMPARE(status.panelText(1), u"Status: Online"_s);
+    address.clear();
+    Q_EMIT app.services->tick.ticked();
+    QCOMPARE(status.panelText(1), u"Status: Offline"_s);
+    address = u"10.0.0.6"_s;
+    Q_EMIT app.services->tick.ticked();
     QCOMPARE(status.panelText(1), u"Status: Online"_s);
 
     app.clock.set(QDateTime(QDate(2001, 10, 30), QTime(14, 5, 9)));

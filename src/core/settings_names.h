@@ -109,40 +109,41 @@ inline const Family ContactFilters{FilterCount, 0, {FilterCaption.prefix, Filter
 
 // ---- Hand-off values between windows -----------------------------------------------------
 // A wizard's result: the flag is set with the five fields; the receiver's poll clears it.
-struct ScheduleEventHandOff {
-    BoolValue waiting;
-    StringValue name;
-    StringValue kind;
-    DateValue date;
-    StringValue time;
-    StringValue sound;
-};
-struct LauncherEventHandOff {
-    BoolValue waiting;
-    StringValue name;
-    DateValue date;
-    StringValue time;
-    StringValue period;
-    StringValue program;
-};
-
-inline const ScheduleEventHandOff NewScheduleEvent{{u"New Schedule Event"_s}, {u"New Schedule Name"_s},
-                                                   {u"New Schedule Kind"_s},  {u"New Schedule Date"_s},
-                                                   {u"New Schedule Time"_s},  {u"New Schedule Sound"_s}};
-inline const ScheduleEventHandOff ModifyScheduleEvent{
-    {u"Modify Schedule Event"_s}, {u"Modify Schedule Name"_s}, {u"Modify Schedule Kind"_s},
-    {u"Modify Schedule Date"_s},  {u"Modify Schedule Time"_s}, {u"Modify Schedule Sound"_s}};
+inline const EventHandOff NewScheduleEvent{
+    {u"New Schedule Event"_s},
+    {u"New Schedule Name"_s, u"New Schedule Kind"_s, u"New Schedule Date"_s, u"New Schedule Time"_s,
+     u"New Schedule Sound"_s}};
+inline const EventHandOff ModifyScheduleEvent{
+    {u"Modify Schedule Event"_s},
+    {u"Modify Schedule Name"_s, u"Modify Schedule Kind"_s, u"Modify Schedule Date"_s, u"Modify Schedule Time"_s,
+     u"Modify Schedule Sound"_s}};
 inline const StringValue ScheduleSelection{u"Schedule Selection"_s}; // "Add" or "Modify"
 inline const IntValue ScheduleSelectedEvent{u"Schedule Selected Event"_s};
 
-inline const LauncherEventHandOff NewLauncherEvent{{u"New Launcher Event"_s},  {u"New Launcher Name"_s},
-                                                   {u"New Launcher Date"_s},   {u"New Launcher Time"_s},
-                                                   {u"New Launcher Period"_s}, {u"New Launcher Program"_s}};
-inline const LauncherEventHandOff ModifyLauncherEvent{
-    {u"Modify Launcher Event"_s}, {u"Modify Launcher Name"_s},   {u"Modify Launcher Date"_s},
-    {u"Modify Launcher Time"_s},  {u"Modify Launcher Period"_s}, {u"Modify Launcher Program"_s}};
+inline const EventHandOff NewLauncherEvent{
+    {u"New Launcher Event"_s},
+    {u"New Launcher Name"_s, u"New Launcher Date"_s, u"New Launcher Time"_s, u"New Launcher Period"_s,
+     u"New Launcher Program"_s}};
+inline const EventHandOff ModifyLauncherEvent{
+    {u"Modify Launcher Event"_s},
+    {u"Modify Launcher Name"_s, u"Modify Launcher Date"_s, u"Modify Launcher Time"_s, u"Modify Launcher Period"_s,
+     u"Modify Launcher Program"_s}};
 inline const StringValue LauncherSelection{u"Launcher Selection"_s}; // "Add" or "Modify"
 inline const IntValue LauncherSelectedEvent{u"Launcher Selected Event"_s};
+
+// The two event lists with their hand-offs, as the shared event-list store reads them.
+inline const EventFamily ScheduleEventFamily{ScheduleEvents,
+                                             {EventFamily::FieldType::Text, EventFamily::FieldType::Text,
+                                              EventFamily::FieldType::Date, EventFamily::FieldType::Text,
+                                              EventFamily::FieldType::Text},
+                                             NewScheduleEvent,
+                                             ModifyScheduleEvent};
+inline const EventFamily LauncherEventFamily{LauncherEvents,
+                                             {EventFamily::FieldType::Text, EventFamily::FieldType::Date,
+                                              EventFamily::FieldType::Text, EventFamily::FieldType::Text,
+                                              EventFamily::FieldType::Text},
+                                             NewLauncherEvent,
+                                             ModifyLauncherEvent};
 
 inline const IntValue CallTask{u"Call Task"_s};                         // contact record number, 0 none
 inline const StringValue FromContactManager{u"From Contact Manager"_s}; // number or person to dial

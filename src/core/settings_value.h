@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // Typed names of values in the settings store. Every stored name is spelled once, in
 // settings_names.h, as one of these; code reads and writes through them.
@@ -37,4 +39,22 @@ struct Family {
     IntValue count;
     int firstNumber;
     QStringList fieldPrefixes;
+};
+
+// A wizard's result waiting for its window: the flag, set together with one value per field
+// of the family, named in the family's field order ("New Schedule Name", ...).
+struct EventHandOff {
+    BoolValue waiting;
+    QStringList fieldNames;
+};
+
+// A numbered family of events that a list window shows and its wizard hands over: the
+// records, the kind of data each field holds (in the order of the family's prefixes) and
+// the hand-offs of the add and the modify wizard.
+struct EventFamily {
+    enum class FieldType { Text, Date };
+    Family records;
+    QList<FieldType> fieldTypes;
+    EventHandOff added;
+    EventHandOff modified;
 };

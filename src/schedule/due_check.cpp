@@ -24,12 +24,12 @@ bool comesAgainToday(const QDate& today, const QString& time, const QDateTime& n
 }
 } // namespace
 
-std::optional<Due> findDue(const QList<ScheduleEvent>& rows, const QDateTime& now) {
+std::optional<Due> findDue(int rowCount, const std::function<Moment(int)>& momentOf, const QDateTime& now) {
     const QDate today = now.date();
     // Times are "HH:MM" with two-digit fields, so text order is time order.
     const QString minute = DateText::eventTime(now.time());
-    for (int row = 0; row < rows.size(); ++row) {
-        const ScheduleEvent& event = rows.at(row);
+    for (int row = 0; row < rowCount; ++row) {
+        const Moment event = momentOf(row);
         if (event.date == today) {
             if (event.time == minute)
                 return Due{row, Finding::DueNow};
@@ -56,7 +56,8 @@ Moment snoozed(const QDateTime& now, int minutes) {
 }
 
 Result run(ScheduleStore& store, const Clock& clock, Presenter& presenter) {
-    const std::optional<Due> due = findDue(store.events(), clock.now());
+    const auto momentOf = [&store](int row) { return Moment{store.dateAt(row), store.timeAt(row)}; };
+    const std::optional<Due> due = findDue(store.count(), momentOf, clock.now());
     if (!due)
         return {};
     const ScheduleStore::Id id = store.idAt(due->row);

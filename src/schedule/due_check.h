@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <functional>
 #include <optional>
 
 class Clock;
@@ -24,9 +25,20 @@ struct Due {
     Finding finding;
 };
 
+// An event's day and "HH:MM" time.
+struct Moment {
+    QDate date;
+    QString time;
+};
+
 // The first row, in list order, that is due or past; nullopt when every event still waits.
-// One event per check: later due rows are found by later checks.
-std::optional<Due> findDue(const QList<ScheduleEvent>& rows, const QDateTime& now);
+// One event per check: later due rows are found by later checks. `momentOf(row)` reads one
+// row's day and time, so the check, which runs every second, copies no whole event.
+std::optional<Due> findDue(int rowCount, const std::function<Moment(int)>& momentOf, const QDateTime& now);
+inline std::optional<Due> findDue(const QList<ScheduleEvent>& rows, const QDateTime& now) {
+    return findDue(int(rows.size()), [&rows](int row) { return Moment{rows.at(row).date, rows.at(row).time}; },
+                   now);
+}
 
 // The Yes/No question for a past event.
 QString question(Finding finding, const QString& name);
@@ -35,10 +47,6 @@ QString question(Finding finding, const QString& name);
 // exactly that many real minutes, on the day that moment falls on, so a snooze across
 // midnight waits for the next day instead of coming back as expired at once, and one across
 // a daylight-saving change lands on a time the clock shows.
-struct Moment {
-    QDate date;
-    QString time;
-};
 Moment snoozed(const QDateTime& now, int minutes);
 
 // What the check needs from the screen. Both calls are modal; the caller keeps the check

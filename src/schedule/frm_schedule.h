@@ -1,8 +1,8 @@
 #pragma once
 
 #include "due_check.h"
-#include "widgets/event_list_window.h"
 #include "schedule_store.h"
+#include "widgets/event_list_window.h"
 
 // The Schedule window: the list of schedule events with Add, Modify and Remove through the
 // wizard, and the due check that fires them once a second for as long as the window exists
@@ -20,17 +20,9 @@ public:
     // The due check, run by EventsTimer once a second; switched off while its reminder or
     // question is open.
     void EventsTimerTimer();
-    TickTimer EventsTimer;
 
 protected:
-    bool runWizard(WizardMode mode, int row) override;
-    std::optional<int> addHandedOver() override;
-    ModifyResult modifyHandedOver(EventId id) override;
-    void deleteRow(int row) override;
-    QString eventName(int row) const override;
-    EventId eventId(int row) const override;
-    int rowOfEvent(EventId id) const override;
-    bool confirmsDeletion() const override;
+    std::unique_ptr<QDialog> createWizard() override;
 
 private:
     std::optional<bool> askToLook(const QString& question) override;

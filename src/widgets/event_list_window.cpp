@@ -2,14 +2,15 @@
 
 #include "core/app_context.h"
 #include "core/app_error.h"
+#include "core/configuration.h"
 #include "core/dialogs.h"
 #include "core/guarded_slot.h"
 #include "core/second_tick.h"
 #include "core/settings_store.h"
 
-#include <QAbstractItemModel>
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -39,8 +40,10 @@ void TickTimer::stop() {
 
 EventListWindow::EventListWindow(AppContext& context, const Setup& setup)
     : ChildWindow(context, setup.className, setup.helpTopic)
+    , EventsTimer(context.tick, this)
     , m_setup(setup) {
     setMinimumSize(setup.minimumSize);
+    EventsTimer.setObjectName(u"EventsTimer"_s);
 
     m_list = new QTableView(this);
     m_list->setObjectName(u"EventsListView"_s);
@@ -100,7 +103,7 @@ EventListWindow::EventListWindow(AppContext& context, const Setup& setup)
     guardedConnect(&m_modifyPoll, &QTimer::timeout, this, &EventListWindow::pollModified, context.actions);
 }
 
-void EventListWindow::setEvents(QAbstractItemModel& events) {
+void EventListWindow::setEvents(EventListStore& events) {
     m_events = &events;
     m_list->setModel(m_events);
     applyColumnWidths();
@@ -155,8 +158,28 @@ void EventListWindow::updateCaption() {
     setWindowTitle(m_setup.captionName + u" ["_s + events + u"]"_s);
 }
 
+EventListWindow::ModalEnd EventListWindow::runModal(const std::function<void()>& dialog, WhileModal timer) {
+    {
+        std::optional<TimerPause<TickTimer>> pause;
+        if (timer == WhileModal::TimerPaused)
+            pause.emplace(EventsTimer);
+        context().actions.runModal(dialog);
+    }
+    return isClosingForExit() ? ModalEnd::ClosedForExit : ModalEnd::Answered;
+}
+
+bool EventListWindow::runWizard() {
+    std::unique_ptr<QDialog> wizard = createWizard();
+    int result = QDialog::Rejected;
+    // The due check goes on while the wizard is open; the hand-off names the event by its id.
+    if (runModal([&] { result = wizard->exec(); }, WhileModal::TimerRuns) == ModalEnd::ClosedForExit)
+        return false;
+    return result == QDialog::Accepted;
+}
+
 void EventListWindow::addEvent() {
-    if (runWizard(WizardMode::Add, -1))
+    context().store.write(m_setup.wizardMode, u"Add"_s);
+    if (runWizard())
         m_addPoll.start();
 }
 
@@ -166,8 +189,12 @@ void EventListWindow::modifyEvent() {
         context().dialogs.inform(this, windowTitle(), u"You must select an item first in order to modify"_s);
         return;
     }
-    m_modifying = eventId(row);
-    if (runWizard(WizardMode::Modify, row))
+    m_modifying = m_events->idAt(row);
+    context().store.transaction([&] {
+        context().store.write(m_setup.wizardMode, u"Modify"_s);
+        context().store.write(m_setup.wizardEvent, row + 1);
+    });
+    if (runWizard())
         m_modifyPoll.start();
 }
 
@@ -181,13 +208,13 @@ void EventListWindow::removeEvent() {
         showStatus(u"No event is selected."_s, StatusMode::Stay);
         return;
     }
-    if (confirmsDeletion()) {
-        const EventId id = eventId(row);
-        const QString question = u"Are you sure want to delete the event '"_s + eventName(row) + u"'?"_s;
+    if (context().config.*m_setup.confirmsDeletion) {
+        const EventListStore::Id id = m_events->idAt(row);
+        const QString question = u"Are you sure want to delete the event '"_s + m_events->name(row) + u"'?"_s;
         if (!context().dialogs.askYesNo(this, windowTitle(), question))
             return;
         // The due check may have handled the event while the question was open.
-        const int now = rowOfEvent(id);
+        const int now = m_events->rowOf(id);
         if (now >= 0)
             deleteEvent(now);
         return;
@@ -196,7 +223,7 @@ void EventListWindow::removeEvent() {
 }
 
 void EventListWindow::deleteEvent(int row) {
-    deleteRow(row);
+    m_events->remove(row);
     eventDeleted(row);
 }
 
@@ -210,7 +237,7 @@ void EventListWindow::eventDeleted(int row) {
 void EventListWindow::pollAdded() {
     // Started only after the wizard finished, so the event is waiting on the first tick.
     m_addPoll.stop();
-    const std::optional<int> row = addHandedOver();
+    const std::optional<int> row = m_events->addHandedOver();
     if (!row)
         return;
     showStatus(u"New event has been added."_s);
@@ -221,13 +248,13 @@ void EventListWindow::pollAdded() {
 
 void EventListWindow::pollModified() {
     m_modifyPoll.stop();
-    switch (modifyHandedOver(m_modifying)) {
-    case ModifyResult::NothingWaiting:
+    switch (m_events->modifyHandedOver(m_modifying)) {
+    case EventListStore::ModifyResult::NothingWaiting:
         return;
-    case ModifyResult::Modified:
+    case EventListStore::ModifyResult::Modified:
         showStatus(u"Selected event has been modified."_s);
         break;
-    case ModifyResult::EventGone:
+    case EventListStore::ModifyResult::EventGone:
         showStatus(u"The event was removed while it was being modified; nothing was changed."_s);
         break;
     }

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "child_window.h"
+#include "core/event_list_store.h"
 #include "core/settings_value.h"
 
 #include <QTimer>
 #include <array>
+#include <functional>
+#include <memory>
 
-class QAbstractItemModel;
+class Configuration;
 class QAction;
+class QDialog;
 class QPushButton;
 class QTableView;
 class SecondTick;
@@ -52,12 +56,13 @@ private:
 // report style filling the window with its five columns (the first four widths kept in the
 // settings store, the fifth filling the rest), the Add, Modify, Remove, Help and Close
 // commands as buttons on the right, keys and the list's context menu, the caption with the
-// number of events, the status texts, the wizard hand-off polls, and closing that only
-// minimizes while events remain, so the window and its due check stay alive.
+// number of events, the status texts, the wizard hand-offs and their polls, the events timer
+// on the shared tick, and closing that only minimizes while events remain, so the window and
+// its due check stay alive.
 //
-// A subclass owns the events (a model whose rows are the events) and runs its wizard; it
-// names each row by an id that outlives renumbering, so an action that waited for a modal
-// dialog changes the event it started with.
+// It works on the shared event-list store, which names each row by an id that outlives
+// renumbering, so an action that waited for a modal dialog changes the event it started
+// with. A subclass owns the store, supplies its wizard and runs its events timer.
 class EventListWindow : public ChildWindow {
     Q_OBJECT
 public:
@@ -68,6 +73,9 @@ public:
         QSize minimumSize;
         std::array<IntValue, 4> columnWidths;
         std::array<int, 4> defaultColumnWidths;
+        StringValue wizardMode;         // "Schedule Selection": "Add" or "Modify"
+        IntValue wizardEvent;           // "Schedule Selected Event": the record to modify
+        bool Configuration::*confirmsDeletion; // "Confirm Schedule Event Deletion"
     };
     static constexpr int PollMs = 100;
 
@@ -89,27 +97,23 @@ public:
     // Close query: writes the column widths; refuses when they cannot be written.
     bool canClose() override;
 
-protected:
-    enum class WizardMode { Add, Modify };
-    enum class ModifyResult { NothingWaiting, Modified, EventGone };
-    using EventId = quint64;
+    // The due check's timer, on the shared one-second tick; the subclass connects and starts it.
+    TickTimer EventsTimer;
 
-    // Writes the wizard's mode (and the number of the event to modify) and shows the wizard
-    // modally; true when it was finished, false when cancelled.
-    virtual bool runWizard(WizardMode mode, int row) = 0;
-    // The add hand-off: appends the waiting event and returns its row, or nullopt.
-    virtual std::optional<int> addHandedOver() = 0;
-    // The modify hand-off for the event that was opened in the wizard.
-    virtual ModifyResult modifyHandedOver(EventId id) = 0;
-    virtual void deleteRow(int row) = 0;
-    virtual QString eventName(int row) const = 0;
-    virtual EventId eventId(int row) const = 0;
-    virtual int rowOfEvent(EventId id) const = 0;
-    // "Confirm ... Event Deletion", as loaded at start.
-    virtual bool confirmsDeletion() const = 0;
+protected:
+    enum class ModalEnd { Answered, ClosedForExit };
+    enum class WhileModal { TimerPaused, TimerRuns };
+    // Runs one modal dialog of the window (its wizard, a reminder, a question) the main
+    // window's way, the events timer paused meanwhile unless told otherwise. ClosedForExit:
+    // the program ended while the dialog was open, so its answer does not count and the
+    // event it was about waits for the next start.
+    ModalEnd runModal(const std::function<void()>& dialog, WhileModal timer = WhileModal::TimerPaused);
+
+    // The wizard, built after the window wrote its mode and, to modify, the record number.
+    virtual std::unique_ptr<QDialog> createWizard() = 0;
 
     // The rows of the list; set once by the subclass's constructor.
-    void setEvents(QAbstractItemModel& events);
+    void setEvents(EventListStore& events);
     int eventCount() const;
     void updateCaption();
     // Deletes the row, then eventDeleted().
@@ -121,6 +125,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shows the wizard; true when it was finished, false when cancelled.
+    bool runWizard();
     void showHelp();
     void closeWindow();
     QAction* addCommand(const QString& objectName, const QString& text, const QString& hint,
@@ -129,9 +135,9 @@ private:
     void minimizeInstead();
 
     Setup m_setup;
-    QAbstractItemModel* m_events = nullptr;
+    EventListStore* m_events = nullptr;
     QTableView* m_list = nullptr;
     QTimer m_addPoll;
     QTimer m_modifyPoll;
-    EventId m_modifying = 0;
+    EventListStore::Id m_modifying = 0;
 };

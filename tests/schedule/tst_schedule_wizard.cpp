@@ -132,11 +132,8 @@ private Q_SLOTS:
         button(&wizard, u"FinishButton"_s)->click();
         QCOMPARE(wizard.result(), int(QDialog::Accepted));
         QCOMPARE(m_app->settings->read(handOff.waiting), true);
-        QCOMPARE(m_app->settings->read(handOff.name), u"Anna"_s);
-        QCOMPARE(m_app->settings->read(handOff.kind), kindRadio.chopped(5));
-        QCOMPARE(m_app->settings->read(handOff.date), today);
-        QCOMPARE(m_app->settings->read(handOff.time), u"18:45"_s);
-        QCOMPARE(m_app->settings->read(handOff.sound), u"No"_s);
+        QCOMPARE(ScheduleStore::readHandOff(*m_app->settings, handOff),
+                 makeEvent(u"Anna"_s, today, u"18:45"_s, kindRadio.chopped(5), u"No"_s));
     }
 
     void cancelWritesNothing() {

@@ -3,6 +3,7 @@
 #include "error_handler.h"
 #include "core/app_folders.h"
 #include "core/configuration.h"
+#include "core/connection_state.h"
 #include "core/layout_ini.h"
 #include "core/second_tick.h"
 #include "core/settings_store.h"
@@ -33,6 +34,7 @@ public:
     Configuration config;
     SoundPlayer sounds;
     SecondTick tick;
+    ConnectionState connection;
     Dialogs& dialogs;
     Shell& shell;
     const Clock& clock;

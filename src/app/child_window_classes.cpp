@@ -1,16 +1,31 @@
 #include "child_window_classes.h"
 
-#include "widgets/child_window_registry.h"
-#include "schedule/frm_schedule.h"
+#include "schedule/schedule_windows.h"
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// Windows whose subsystem is not built yet: registered without a factory.
+ChildWindowTable windowsToCome() {
+    ChildWindowTable windows;
+    for (const auto& [action, className] :
+         {std::pair{u"ContactManagerEvent"_s, u"TFrmContactManager"_s}, {u"QuickNoteEvent"_s, u"TFrmQuickNote"_s},
+          {u"EmailClientEvent"_s, u"TFrmEmailClient"_s}, {u"QuickDialEvent"_s, u"TFrmQuickDial"_s},
+          {u"LauncherEvent"_s, u"TFrmLauncher"_s}, {QString(), u"TFrmBirthDayReminder"_s},
+          {u"DiaryEvent"_s, u"TFrmDiary"_s}})
+        windows.append({action, className, {}, 0});
+    return windows;
+}
+} // namespace
+
+ChildWindowTable programWindows() {
+    // One line per subsystem.
+    return scheduleWindows()
+           + windowsToCome();
+}
+
 void registerChildWindows(ChildWindowRegistry& registry) {
-    // The eight classes in their order; a class whose window is not built yet is registered
-    // without a factory, so its action stays disabled.
-    registry.add(u"TFrmSchedule"_s, [](AppContext& context) { return new TFrmSchedule(context); });
-    for (const QString& className :
-         {u"TFrmContactManager"_s, u"TFrmQuickNote"_s, u"TFrmEmailClient"_s,
-          u"TFrmQuickDial"_s, u"TFrmLauncher"_s, u"TFrmBirthDayReminder"_s, u"TFrmDiary"_s})
-        registry.add(className);
+    registry.add(programWindows());
 }

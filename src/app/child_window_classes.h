@@ -1,7 +1,10 @@
 #pragma once
 
-class ChildWindowRegistry;
+#include "widgets/child_window_registry.h"
 
-// Registers the eight child window classes the layout restore knows, in their fixed order,
-// each with its window's factory where this build has the window.
+// Every child window of the program: each subsystem's table, then the windows still to be
+// built, known by name so that the layout restore keeps them and their commands stay off.
+ChildWindowTable programWindows();
+
+// Registers programWindows() in the registry.
 void registerChildWindows(ChildWindowRegistry& registry);

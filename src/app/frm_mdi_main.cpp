@@ -69,8 +69,9 @@ TFrmMDIMain::TFrmMDIMain(AppServices& services, const ChildWindowRegistry& regis
     , m_services(services)
     , m_registry(registry)
     , m_startup(startup)
-    , m_context{services.store, services.layout, services.config,  services.clock, services.dialogs,
-                services.shell, services.sounds, services.folders, *this,          services.tick}
+    , m_context{services.store,   services.layout, services.config, services.clock,
+                services.dialogs, services.shell,  services.sounds, services.folders,
+                *this,            services.tick,   services.connection}
     , m_actions(this)
     , m_mdiArea(new QMdiArea(this))
     , m_children(*m_mdiArea, registry, m_context) {
@@ -383,10 +384,12 @@ void TFrmMDIMain::BirthdayTimerTimer() {
 }
 
 void TFrmMDIMain::InternetDetectConnect() {
+    m_services.connection.setConnected(true);
     m_status->setPanelText(1, u"Status: Online"_s);
 }
 
 void TFrmMDIMain::InternetDetectDisconnect() {
+    m_services.connection.setConnected(false);
     m_status->setPanelText(1, u"Status: Offline"_s);
 }
 

@@ -14,24 +14,6 @@ struct ActionSpec {
     bool checkable = false;
 };
 
-struct ChildCommand {
-    QString action;
-    QString windowClass;
-};
-
-const QList<ChildCommand>& childCommands() {
-    static const QList<ChildCommand> commands{
-        {u"ScheduleEvent"_s, u"TFrmSchedule"_s},
-        {u"LauncherEvent"_s, u"TFrmLauncher"_s},
-        {u"ContactManagerEvent"_s, u"TFrmContactManager"_s},
-        {u"DiaryEvent"_s, u"TFrmDiary"_s},
-        {u"EmailClientEvent"_s, u"TFrmEmailClient"_s},
-        {u"QuickDialEvent"_s, u"TFrmQuickDial"_s},
-        {u"QuickNoteEvent"_s, u"TFrmQuickNote"_s},
-    };
-    return commands;
-}
-
 QList<ActionSpec> actionSpecs() {
     const QKeySequence none;
     return {
@@ -95,19 +77,4 @@ MainActions::MainActions(QObject* owner) {
 
 QAction* MainActions::get(const QString& name) const {
     return m_byName.value(name);
-}
-
-QString MainActions::childClassOf(const QString& actionName) {
-    for (const ChildCommand& command : childCommands()) {
-        if (command.action == actionName)
-            return command.windowClass;
-    }
-    return {};
-}
-
-QStringList MainActions::childActionNames() {
-    QStringList names;
-    for (const ChildCommand& command : childCommands())
-        names.append(command.action);
-    return names;
 }

@@ -17,10 +17,6 @@ public:
     QAction* get(const QString& name) const; // nullptr for an unknown name
     QList<QAction*> all() const { return m_ordered; }
 
-    // The child window class each window command opens ("ScheduleEvent" -> "TFrmSchedule").
-    static QString childClassOf(const QString& actionName);
-    static QStringList childActionNames();
-
 private:
     QHash<QString, QAction*> m_byName;
     QList<QAction*> m_ordered;

@@ -53,9 +53,11 @@ void tile(QMdiArea* area, Qt::Orientation orientation) {
 } // namespace
 
 void TFrmMDIMain::connectActions() {
-    for (const QString& name : MainActions::childActionNames()) {
+    for (const QString& name : m_registry.actionNames()) {
         QAction* command = m_actions.get(name);
-        command->setEnabled(m_registry.isAvailable(MainActions::childClassOf(name)));
+        if (!command)
+            continue; // a registered command the main window has no action for opens nothing
+        command->setEnabled(m_registry.isAvailable(m_registry.classOfAction(name)));
         guardedConnect(command, &QAction::triggered, this, [this, name] { openChildFromAction(name); }, *this);
     }
     auto on = [this](const QString& name, auto handler) {
@@ -119,7 +121,7 @@ void TFrmMDIMain::toggleBar(QAction* toggle, QWidget* bar) {
 void TFrmMDIMain::openChildFromAction(const QString& actionName) {
     restoreFromTray();
     ensureDataFolder();
-    m_children.open(MainActions::childClassOf(actionName));
+    m_children.open(m_registry.classOfAction(actionName));
 }
 
 void TFrmMDIMain::runAction(const QString& actionName) {

@@ -6,6 +6,7 @@
 class AppFolders;
 class Clock;
 class Configuration;
+class ConnectionState;
 class Dialogs;
 class LayoutIni;
 class SecondTick;
@@ -44,4 +45,6 @@ struct AppContext {
     MainWindowActions& actions;
     // The shared one-second tick for every once-a-second check.
     SecondTick& tick;
+    // On-line or not, as the connection detector last saw it (the Launcher and the mail check).
+    ConnectionState& connection;
 };

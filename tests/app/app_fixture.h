@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_services.h"
+#include "app/child_window_classes.h"
 #include "app/frm_mdi_main.h"
 #include "app/startup_dialogs.h"
 #include "manual_clock.h"
@@ -79,11 +80,15 @@ public:
         dialogs = std::make_unique<ScriptedDialogs>();
         services = std::make_unique<AppServices>(home.folders(), *dialogs, shell, clock,
                                                  [this] { ++terminateCalls; });
+        // The program's own table, with test windows for the classes given and none for the rest.
         registry = std::make_unique<ChildWindowRegistry>();
-        for (const QString& name : m_allClasses)
-            registry->add(name);
-        for (const QString& name : m_childClasses)
-            registry->add(name, [name](AppContext& context) { return new TestChild(context, name); });
+        for (ChildWindowEntry entry : programWindows()) {
+            const QString name = entry.className;
+            entry.factory = nullptr;
+            if (m_childClasses.contains(name))
+                entry.factory = [name](AppContext& context) { return new TestChild(context, name); };
+            registry->add(entry);
+        }
         window = std::make_unique<TFrmMDIMain>(*services, *registry, startup);
     }
     void tearDown() {
@@ -110,9 +115,4 @@ public:
 
 private:
     QStringList m_childClasses;
-    const QStringList m_allClasses{
-        QStringLiteral("TFrmSchedule"),         QStringLiteral("TFrmContactManager"),
-        QStringLiteral("TFrmQuickNote"),        QStringLiteral("TFrmEmailClient"),
-        QStringLiteral("TFrmQuickDial"),        QStringLiteral("TFrmLauncher"),
-        QStringLiteral("TFrmBirthDayReminder"), QStringLiteral("TFrmDiary")};
 };

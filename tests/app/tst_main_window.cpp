@@ -4,6 +4,7 @@
 #include "app/tray_menu.h"
 #include "app_fixture.h"
 #include "mail/internet_detect.h"
+#include "contacts/contact_tables.h"
 #include "file_contents.h"
 #include "modal_driver.h"
 #include "widgets/help_viewer.h"
@@ -60,6 +61,7 @@ private slots:
     void childRefusingToCloseStopsExit();
     void childWindowOpensOnceAndIsRestored();
     void childActionsWithoutWindowAreDisabled();
+    void subsystemTablesNameTheChildWindows();
     void openChildWindowsComeBackInTheirState();
     void dataFolderIsReadyForEveryChild_data();
     void dataFolderIsReadyForEveryChild();
@@ -195,6 +197,27 @@ void TestMainWindow::childWindowOpensOnceAndIsRestored() {
     QCOMPARE(window.mdiArea()->activeSubWindow(), schedule->subWindow());
     QCOMPARE(window.children().windows().first(), schedule);
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestMainWindow::subsystemTablesNameTheChildWindows() {
+    // The program's own table: every command has its action in the main window, and every
+    // window a factory builds has the class name and help topic its table gives.
+    AppFixture app;
+    ChildWindowRegistry program(programWindows());
+    QCOMPARE(program.classNames().size(), 8);
+    QCOMPARE(program.classOfAction(u"ScheduleEvent"_s), u"TFrmSchedule"_s);
+    QCOMPARE(program.classOfAction(u"ExitEvent"_s), QString());
+    for (const QString& name : program.actionNames())
+        QVERIFY2(app.window->action(name), qPrintable(name));
+    QVERIFY(program.isRegistered(u"TFrmBirthDayReminder"_s));
+    ContactTables::ensureDataFolder(app.home.folders());
+    for (const QString& className : program.classNames()) {
+        if (!program.isAvailable(className))
+            continue;
+        std::unique_ptr<ChildWindow> window(program.create(className, app.window->context()));
+        QCOMPARE(window->className(), className);
+        QCOMPARE(window->helpTopic(), program.find(className)->helpTopic);
+    }
 }
 
 void TestMainWindow::childActionsWithoutWindowAreDisabled() {
@@ -427,6 +450,11 @@ void TestMainWindow::statusPanels() {
     address = u"10.0.0.6"_s;
     Q_EMIT app.services->tick.ticked();
     QCOMPARE(status.panelText(1), u"Status: Online"_s);
+    // Windows read the same verdict from the context.
+    QVERIFY(window.context().connection.isConnected());
+    address.clear();
+    Q_EMIT app.services->tick.ticked();
+    QVERIFY(!window.context().connection.isConnected());
 
     app.clock.set(QDateTime(QDate(2001, 10, 30), QTime(14, 5, 9)));
     window.ClockTimerTimer();

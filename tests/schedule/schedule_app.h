@@ -5,6 +5,7 @@
 #include "modal_driver.h"
 #include "core/app_context.h"
 #include "core/configuration.h"
+#include "core/connection_state.h"
 #include "core/layout_ini.h"
 #include "core/record_table.h"
 #include "core/second_tick.h"
@@ -79,8 +80,9 @@ struct ScheduleApp : ScheduleFixture {
     SoundPlayer sounds;
     RecordingActions actions;
     SecondTick tick;
-    AppContext context{*settings, layout, config,         clock,   dialogs,
-                       shell,     sounds, home.folders(), actions, tick};
+    ConnectionState connection;
+    AppContext context{*settings, layout,         config,  clock, dialogs,   shell,
+                       sounds,    home.folders(), actions, tick,  connection};
 
     ScheduleApp() {
         QDir().mkpath(home.folders().soundsDir());

@@ -5,37 +5,15 @@
 #include "app/frm_mdi_main.h"
 #include "app/startup_dialogs.h"
 #include "manual_clock.h"
+#include "recording_shell.h"
 #include "widgets/child_window.h"
 #include "widgets/child_window_registry.h"
-#include "core/shell.h"
 #include "scripted_dialogs.h"
 #include "temp_home.h"
 
 #include <QLabel>
-#include <QUrl>
 #include <functional>
 #include <memory>
-
-// The shell as far as the program can see it: what it was asked to open.
-class RecordingShell final : public Shell {
-public:
-    bool openFile(const QString& path, const QString& workingDir) override {
-        files.append(path);
-        workingDirs.append(workingDir);
-        return true;
-    }
-    bool openUrl(const QUrl& url) override {
-        urls.append(url);
-        return true;
-    }
-    bool startProgram(const QString& program, const QStringList&, const QString&) override {
-        files.append(program);
-        return true;
-    }
-    QStringList files;
-    QStringList workingDirs;
-    QList<QUrl> urls;
-};
 
 // A child window class of the test's own, registered under a real class name.
 class TestChild : public ChildWindow {

@@ -1,5 +1,6 @@
 #include "core/app_error.h"
 #include "core/sound_player.h"
+#include "wave_file.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +13,8 @@
 
 // Runs twice: without an audio device, and with QUILLORY_TEST_AUDIO_DEVICE=1 against a
 // private PulseAudio server with a null sink, so playback really happens.
+using namespace WaveFile;
+
 namespace {
 const QString soundsSource = QStringLiteral(QUILLORY_SOURCE_DIR "/resources/sounds");
 const QStringList defaultSounds = {QStringLiteral("Birthday.wav"),    QStringLiteral("Reminder.wav"),
@@ -19,27 +22,6 @@ const QStringList defaultSounds = {QStringLiteral("Birthday.wav"),    QStringLit
                                    QStringLiteral("Business.wav"),    QStringLiteral("Launcher.wav"),
                                    QStringLiteral("Email.wav")};
 
-QByteArray le16(quint16 v) {
-    QByteArray b(2, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-QByteArray le32(quint32 v) {
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-QByteArray chunk(const char* id, const QByteArray& body) {
-    return QByteArray(id) + le32(quint32(body.size())) + body +
-           (body.size() % 2 ? QByteArray(1, '\0') : QByteArray());
-}
-QByteArray fmtBody(quint16 format, quint16 channels, quint32 rate, quint16 bits) {
-    const quint16 align = quint16(channels * bits / 8);
-    return le16(format) + le16(channels) + le32(rate) + le32(rate * align) + le16(align) + le16(bits);
-}
-QByteArray riff(const QByteArray& chunks) {
-    return "RIFF" + le32(quint32(chunks.size() + 4)) + "WAVE" + chunks;
-}
 const QByteArray someSamples(2000, '\x10');
 } // namespace
 
@@ -165,7 +147,7 @@ private Q_SLOTS:
             QFile file(sound(name));
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QByteArray bytes = file.readAll();
-            QCOMPARE(bytes.mid(12, 24), chunk("fmt ", fmtBody(1, 1, 22050, 16)));
+            QCOMPARE(bytes.mid(12, 24), chunk("fmt ", formatBody(1, 1, 22050, 16)));
             const qsizetype frames = (bytes.size() - 44) / 2;
             QVERIFY2(frames > 22050 / 2 && frames < 2 * 22050, qPrintable(name));
             qint16 peak = 0;
@@ -188,7 +170,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("reason");
-        const QByteArray fmt = chunk("fmt ", fmtBody(1, 1, 22050, 16));
+        const QByteArray fmt = chunk("fmt ", formatBody(1, 1, 22050, 16));
         const QByteArray data = chunk("data", someSamples);
         QTest::newRow("text named .wav")
             << "notes.wav" << QByteArray("Just some text, not audio.\n") << "not a wave";
@@ -200,8 +182,8 @@ private Q_SLOTS:
         QTest::newRow("format chunk cut short")
             << "shortfmt.wav" << riff(chunk("fmt ", QByteArray(10, '\1')) + data) << "cut short";
         QTest::newRow("compressed format")
-            << "adpcm.wav" << riff(chunk("fmt ", fmtBody(2, 1, 22050, 4)) + data) << "cannot be played";
-        QTest::newRow("no channels") << "zero.wav" << riff(chunk("fmt ", fmtBody(1, 0, 22050, 16)) + data)
+            << "adpcm.wav" << riff(chunk("fmt ", formatBody(2, 1, 22050, 4)) + data) << "cannot be played";
+        QTest::newRow("no channels") << "zero.wav" << riff(chunk("fmt ", formatBody(1, 0, 22050, 16)) + data)
                                      << "damaged";
         QTest::newRow("no audio data") << "silent.wav" << riff(fmt) << "no audio data";
         QTest::newRow("data header only")
@@ -242,7 +224,7 @@ private Q_SLOTS:
         const QByteArray list = chunk("LIST", QByteArray("INFOx", 5));
         const QString path =
             write(QStringLiteral("list.wav"),
-                  riff(list + chunk("fmt ", fmtBody(1, 2, 8000, 8)) + chunk("data", someSamples)));
+                  riff(list + chunk("fmt ", formatBody(1, 2, 8000, 8)) + chunk("data", someSamples)));
         SoundPlayer::checkWaveFile(path);
     }
 

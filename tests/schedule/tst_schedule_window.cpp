@@ -1,15 +1,13 @@
-#include "widgets/help_viewer.h"
 #include "widgets/wizard_frame_time_fields.h"
 #include "schedule/frm_add_schedule_event_wizard.h"
 #include "schedule/frm_schedule.h"
 #include "schedule/frm_schedule_popup.h"
 #include "schedule_app.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,37 +42,23 @@ void fillWizard(TFrmAddScheduleEventWizard* wizard, const QString& kindRadio, co
     button(wizard, u"FinishButton"_s)->click();
 }
 
-struct Window {
-    QMdiArea area;
-    TFrmSchedule* schedule;
-    QMdiSubWindow* frame;
-    explicit Window(ScheduleApp& app)
-        : schedule(new TFrmSchedule(app.context))
-        , frame(area.addSubWindow(schedule)) {
-        area.resize(900, 600);
-        area.show();
-        frame->resize(800, 400);
-        frame->show();
-        focusList();
-    }
-    // Keys reach the window's commands only while its window is active: a closed modal
-    // dialog does not hand the activation back on the offscreen platform.
-    void focusList() {
-        area.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&area));
-        schedule->list()->setFocus();
-    }
-};
+// The Schedule window, hosted in the fixture's MDI area.
+TFrmSchedule* openSchedule(ScheduleApp& app) {
+    auto* window = new TFrmSchedule(app.context);
+    app.host(window);
+    app.activate(window->list());
+    return window;
+}
 } // namespace
 
-// The Schedule window driven as the user does: the wizard, the list, the due check.
+// The Schedule window driven as the user does: its wizard, its list, the due check. The list
+// window it is built on has its own test (tests/widgets).
 class TestScheduleWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void addModifyAndRemoveThroughTheWizard() {
         ScheduleApp app;
-        Window w(app);
-        TFrmSchedule* window = w.schedule;
+        TFrmSchedule* window = openSchedule(app);
         QCOMPARE(window->windowTitle(), u"Schedule [No Events]"_s);
         QCOMPARE(window->statusText(), u"Ready."_s);
 
@@ -106,7 +90,7 @@ private Q_SLOTS:
             QCOMPARE(wizard->event(), added);
             fillWizard(wizard, u"CallRadio"_s, u"1015"_s, today.addDays(1), u"555-0134"_s);
         });
-        w.focusList();
+        app.activate(window->list());
         QTest::keyClick(window->list(), Qt::Key_M, Qt::ControlModifier);
         QTRY_COMPARE(window->statusText(), u"Selected event has been modified."_s);
         QCOMPARE(app.settings->read(Settings::ScheduleSelectedEvent), 1);
@@ -116,7 +100,7 @@ private Q_SLOTS:
         // Remove with the confirmation on: the question quotes the event.
         window->selectRow(0);
         app.dialogs.answerYes();
-        w.focusList();
+        app.activate(window->list());
         QTest::keyClick(window->list(), Qt::Key_Delete);
         QCOMPARE(app.dialogs.lastText(), u"Are you sure want to delete the event '555-0134'?"_s);
         QCOMPARE(window->statusText(), u"Selected event has been deleted."_s);
@@ -136,31 +120,12 @@ private Q_SLOTS:
         QCOMPARE(window->statusText(), u"No available event to delete."_s);
     }
 
-    void commandsWithoutSelection() {
-        ScheduleApp app;
-        app.writeRecords({makeEvent(u"a"_s, today.addDays(1), u"10:00"_s)});
-        Window w(app);
-        w.schedule->list()->clearSelection();
-        button(w.schedule, u"RemoveEventButton"_s)->click();
-        QCOMPARE(w.schedule->statusText(), u"No event is selected."_s);
-        app.dialogs.expectInform();
-        button(w.schedule, u"ModifyEventButton"_s)->click();
-        QCOMPARE(app.dialogs.lastText(), u"You must select an item first in order to modify"_s);
-        // A cancelled wizard adds nothing.
-        WhenModal<TFrmAddScheduleEventWizard> cancel(
-            [](TFrmAddScheduleEventWizard* wizard) { button(wizard, u"CancelButton"_s)->click(); });
-        button(w.schedule, u"AddEventButton"_s)->click();
-        QVERIFY(cancel.done());
-        QCOMPARE(w.schedule->store().count(), 1);
-    }
-
     void aModificationFollowsItsEventNotTheSelection() {
         ScheduleApp app;
         const ScheduleEvent first = makeEvent(u"first"_s, today, u"14:07"_s);
         const ScheduleEvent second = makeEvent(u"second"_s, today.addDays(1), u"10:00"_s);
         app.writeRecords({first, second});
-        Window w(app);
-        TFrmSchedule* window = w.schedule;
+        TFrmSchedule* window = openSchedule(app);
         window->selectRow(1);
         // While the wizard is open, the due check fires and removes the first event.
         WhenModal<TFrmAddScheduleEventWizard> modify([&](TFrmAddScheduleEventWizard* wizard) {
@@ -190,43 +155,11 @@ private Q_SLOTS:
         QCOMPARE(app.storedRecords(), QList<ScheduleEvent>{});
     }
 
-    void keysAndTheContextMenuRunTheCommands() {
-        ScheduleApp app;
-        app.writeRecords({makeEvent(u"a"_s, today.addDays(1), u"10:00"_s)});
-        Window w(app);
-        auto cancel = [](TFrmAddScheduleEventWizard* wizard) {
-            button(wizard, u"CancelButton"_s)->click();
-        };
-        {
-            WhenModal<TFrmAddScheduleEventWizard> add(cancel);
-            QTest::keyClick(w.schedule->list(), Qt::Key_A, Qt::ControlModifier);
-            QVERIFY(add.done());
-            QCOMPARE(app.settings->read(Settings::ScheduleSelection), u"Add"_s);
-        }
-        {
-            w.focusList();
-            WhenModal<TFrmAddScheduleEventWizard> modify(cancel);
-            QTest::keyClick(w.schedule->list(), Qt::Key_Return);
-            QVERIFY(modify.done());
-            QCOMPARE(app.settings->read(Settings::ScheduleSelection), u"Modify"_s);
-        }
-        button(w.schedule, u"HelpButton"_s)->click();
-        QCOMPARE(app.actions.helpTopics, QList<int>{6});
-        QCOMPARE(HelpViewer::helpTopic(w.schedule->list()), 6);
-        QStringList menu;
-        for (const QAction* action : w.schedule->list()->actions())
-            menu.append(action->isSeparator() ? u"-"_s : action->text());
-        QCOMPARE(menu, (QStringList{u"&Modify Event"_s, u"&Remove Event"_s, u"-"_s, u"&Add Event"_s}));
-        QCOMPARE(button(w.schedule, u"CloseButton"_s)->text(), u"Clo&se"_s);
-        QCOMPARE(button(w.schedule, u"RemoveEventButton"_s)->toolTip(), u"Remove selected event"_s);
-    }
-
     void aDueEventFiresWithItsSoundAndCanBeSnoozed() {
         ScheduleApp app;
         app.writeRecords({makeEvent(u"later"_s, today, u"18:00"_s),
                           makeEvent(u"Ann Lee"_s, today, u"14:07"_s, u"Appointment"_s, u"Yes"_s)});
-        Window w(app);
-        TFrmSchedule* window = w.schedule;
+        TFrmSchedule* window = openSchedule(app);
         QVERIFY(window->EventsTimer.isActive());
 
         bool timerWasOff = false;
@@ -262,29 +195,29 @@ private Q_SLOTS:
     void theSharedTickRunsTheCheck() {
         ScheduleApp app;
         app.writeRecords({makeEvent(u"tick"_s, today, u"14:07"_s)});
-        Window w(app);
+        TFrmSchedule* schedule = openSchedule(app);
         WhenModal<TFrmSchedulePopup> dismiss(
             [](TFrmSchedulePopup* popup) { button(popup, u"DismissButton"_s)->click(); });
         app.tick.start();
         QTRY_VERIFY(dismiss.done());
-        QTRY_COMPARE(w.schedule->store().count(), 0);
+        QTRY_COMPARE(schedule->store().count(), 0);
     }
 
     void aBrokenSoundDoesNotSwallowTheReminder() {
         ScheduleApp app;
         app.config.reminderSound = app.home.root() + u"/missing.wav"_s;
         app.writeRecords({makeEvent(u"note"_s, today, u"14:07"_s, u"Reminder"_s, u"Yes"_s)});
-        Window w(app);
+        TFrmSchedule* schedule = openSchedule(app);
         WhenModal<TFrmSchedulePopup> dismiss([&](TFrmSchedulePopup* popup) {
-            QVERIFY(w.schedule->statusText().contains(u"missing.wav"_s));
+            QVERIFY(schedule->statusText().contains(u"missing.wav"_s));
             button(popup, u"DismissButton"_s)->click();
         });
-        w.schedule->EventsTimerTimer();
+        schedule->EventsTimerTimer();
         QVERIFY(dismiss.done());
         QCOMPARE(app.actions.logged.size(), 1);
         QVERIFY(app.actions.reported.isEmpty());
-        QCOMPARE(w.schedule->store().count(), 0);
-        QVERIFY(w.schedule->EventsTimer.isActive());
+        QCOMPARE(schedule->store().count(), 0);
+        QVERIFY(schedule->EventsTimer.isActive());
     }
 
     void expiredEventsAreAskedAboutOneAtATimeAtStart() {
@@ -293,12 +226,12 @@ private Q_SLOTS:
         app.writeRecords({makeEvent(u"Dentist"_s, today, u"10:00"_s, u"Appointment"_s),
                           makeEvent(u"Old"_s, today.addDays(-1), u"09:00"_s),
                           makeEvent(u"New year"_s, QDate(2027, 1, 1), u"00:00"_s)});
-        Window w(app);
+        TFrmSchedule* schedule = openSchedule(app);
         app.dialogs.answerNo();
-        w.schedule->EventsTimerTimer();
+        schedule->EventsTimerTimer();
         QCOMPARE(app.dialogs.lastText(),
                  u"The event 'Dentist's time is expired. Would you like to take a look at it?"_s);
-        QCOMPARE(w.schedule->store().count(), 2);
+        QCOMPARE(schedule->store().count(), 2);
 
         app.dialogs.answerYes();
         WhenModal<TFrmSchedulePopup> look([](TFrmSchedulePopup* popup) {
@@ -306,59 +239,37 @@ private Q_SLOTS:
             button(popup, u"DismissButton"_s)->click();
         });
         app.clock.advanceSeconds(1);
-        w.schedule->EventsTimerTimer();
+        schedule->EventsTimerTimer();
         QCOMPARE(app.dialogs.lastText(),
                  u"The event 'Old's date is expired. Would you like to take a look at it?"_s);
         QVERIFY(look.done());
         QCOMPARE(app.storedRecords(), QList{makeEvent(u"New year"_s, QDate(2027, 1, 1), u"00:00"_s)});
 
         app.clock.advanceSeconds(1);
-        w.schedule->EventsTimerTimer(); // nothing more to ask
+        schedule->EventsTimerTimer(); // nothing more to ask
         QCOMPARE(app.dialogs.asked().size(), 2);
     }
 
-    void closingMinimizesWhileEventsRemain() {
+    void theSchedulesColumnsHelpAndSize() {
         ScheduleApp app;
-        app.writeRecords({makeEvent(u"a"_s, today.addDays(1), u"10:00"_s),
-                          makeEvent(u"b"_s, today.addDays(1), u"11:00"_s),
-                          makeEvent(u"c"_s, today.addDays(1), u"12:00"_s)});
-        Window w(app);
-        QPointer<TFrmSchedule> window = w.schedule;
-        QCOMPARE(window->list()->columnWidth(0), 150);
-        window->list()->setColumnWidth(0, 222);
+        app.writeRecords({makeEvent(u"a"_s, today.addDays(1), u"10:00"_s)});
+        QPointer<TFrmSchedule> window = openSchedule(app);
+        QStringList captions;
+        for (int column = 0; column < 5; ++column)
+            captions.append(window->list()->model()->headerData(column, Qt::Horizontal).toString());
+        QCOMPARE(captions, (QStringList{u"Event"_s, u"Kind"_s, u"Date"_s, u"Time"_s, u"Play Sound"_s}));
+        for (int column = 0; column < 4; ++column)
+            QCOMPARE(app.settings->read(Settings::ScheduleColumnWidths.at(column)),
+                     Settings::ScheduleColumnDefaultWidths.at(column));
+        QCOMPARE(window->minimumSize(), QSize(534, 215));
+        button(window, u"HelpButton"_s)->click();
+        QCOMPARE(app.actions.helpTopics, QList<int>{6});
+        // Closed with an event it stays, minimized, and its due check goes on.
         button(window, u"CloseButton"_s)->click();
         QVERIFY(window);
-        QVERIFY(w.frame->isMinimized());
-        QCOMPARE(window->windowTitle(), u"Schedule [3 Events]"_s);
+        QVERIFY(window->subWindow()->isMinimized());
+        QCOMPARE(window->windowTitle(), u"Schedule [1 Event]"_s);
         QVERIFY(window->EventsTimer.isActive());
-        QCOMPARE(app.settings->read(Settings::ScheduleColumnWidths[0]), 222);
-
-        app.config.confirmScheduleEventDeletion = false;
-        for (int i = 0; i < 3; ++i)
-            window->removeEvent();
-        w.frame->close();
-        QTRY_VERIFY(!window);
-
-        Window again(app);
-        QCOMPARE(again.schedule->windowTitle(), u"Schedule [No Events]"_s);
-        QCOMPARE(again.schedule->list()->columnWidth(0), 222);
-    }
-
-    void theFifthColumnFillsTheList() {
-        ScheduleApp app;
-        Window w(app);
-        QTableView* list = w.schedule->list();
-        auto rest = [list] {
-            int used = 0;
-            for (int c = 0; c < 4; ++c)
-                used += list->columnWidth(c);
-            return list->viewport()->width() - used;
-        };
-        QTRY_COMPARE(list->columnWidth(4), rest());
-        w.frame->resize(w.frame->width() + 120, w.frame->height());
-        QTRY_COMPARE(list->columnWidth(4), rest());
-        QCOMPARE(list->model()->headerData(4, Qt::Horizontal).toString(), u"Play Sound"_s);
-        QCOMPARE(w.schedule->minimumSize(), QSize(534, 215));
     }
 };
 

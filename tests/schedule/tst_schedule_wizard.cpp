@@ -160,22 +160,17 @@ private Q_SLOTS:
         QVERIFY(button(&wizard, u"FinishButton"_s)->isEnabled());
     }
 
-    void theWelcomeBoxAndPickerOrdersAreRemembered() {
+    void thePickerOrdersAreRemembered() {
+        // (The welcome box is the frame's own: tests/widgets.)
         Wizard& first = shownWizard(u"Add"_s);
-        child<QCheckBox>(&first, u"WelcomeCheckBox"_s)->setChecked(true);
         child<QRadioButton>(&first, u"CallBySurnameRadio"_s)->setChecked(true);
         button(&first, u"CancelButton"_s)->click();
         m_wizard.reset(); // closed and gone: what it keeps is in the layout file
         LayoutIni reread(m_app->home.folders().layoutIniPath());
         QVERIFY(reread.hasSection(u"TFrmAddScheduleEventWizard"_s));
         Wizard& wizard = shownWizard(u"Add"_s);
-        QCOMPARE(wizard.currentPage(), int(Wizard::KindPage));
-        QVERIFY(button(&wizard, u"BackButton"_s)->isEnabled());
         QVERIFY(child<QRadioButton>(&wizard, u"CallBySurnameRadio"_s)->isChecked());
         QVERIFY(child<QRadioButton>(&wizard, u"MeetByNameRadio"_s)->isChecked());
-        button(&wizard, u"BackButton"_s)->click();
-        QCOMPARE(wizard.currentPage(), int(Wizard::WelcomePage));
-        QVERIFY(!button(&wizard, u"BackButton"_s)->isEnabled());
     }
 
     void pickingAContactFillsTheField() {

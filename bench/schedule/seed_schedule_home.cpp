@@ -1,6 +1,7 @@
-// Prepares a home for the whole-program figures: 1,000 schedule events (none due today), the
-// Schedule window recorded as open and minimized, and a start that skips the first-run tips.
-//   bench_seed_schedule_home <exe dir> <start minimized: 0|1>
+// Prepares a home for the whole-program figures: 1,000 schedule events or as many as asked
+// (none due today), the Schedule window recorded as open and minimized when there are any, and
+// a start that skips the first-run tips.
+//   bench_seed_schedule_home <exe dir> <start minimized: 0|1> [events]
 // with XDG_CONFIG_HOME set as the program will see it.
 #include "core/app_folders.h"
 #include "core/layout_ini.h"
@@ -14,8 +15,9 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
         return 2;
+    const int events = argc == 4 ? QByteArray(argv[3]).toInt() : 1000;
     const QString exeDir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
     const QString settingsPath = AppFolders::settingsDatabasePath();
     QDir().mkpath(QFileInfo(settingsPath).path());
@@ -25,7 +27,7 @@ int main(int argc, char** argv) {
         store.write(Settings::FirstRun, false);
         store.write(Settings::ShowTipsAtStartup, false);
         store.write(Settings::StartMinimized, argv[2][0] == '1');
-        for (int n = 1; n <= 1000; ++n) {
+        for (int n = 1; n <= events; ++n) {
             store.write(Settings::ScheduleName.at(n), QStringLiteral("Event number %1").arg(n));
             store.write(Settings::ScheduleKind.at(n), QStringLiteral("Reminder"));
             store.write(Settings::ScheduleDate.at(n), tomorrow.addDays(n % 300));
@@ -33,8 +35,10 @@ int main(int argc, char** argv) {
                         QStringLiteral("%1:30").arg(n % 24, 2, 10, QLatin1Char('0')));
             store.write(Settings::ScheduleSound.at(n), QStringLiteral("No"));
         }
-        store.write(Settings::ScheduleEventCount, 1000);
+        store.write(Settings::ScheduleEventCount, events);
     });
+    if (events == 0)
+        return 0;
     LayoutIni layout(AppFolders(exeDir).layoutIniPath());
     layout.setIntValue(QStringLiteral("MDI Children"), QStringLiteral("Count"), 1);
     layout.setValue(QStringLiteral("MDI Children"), QStringLiteral("Item0"), QStringLiteral("TFrmSchedule"));

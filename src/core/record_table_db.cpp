@@ -9,8 +9,11 @@ namespace RecordTableDb {
 
 Connection::Connection(const QString& path, Mode mode, int busyTimeoutMs)
     : m_path(path) {
-    if (mode == Mode::OpenExisting && !QFileInfo(path).isFile())
+    if (mode == Mode::OpenExisting && !QFileInfo(path).isFile()) {
+        if (QFileInfo(path).isDir())
+            throw AppError(folderInPlaceMessage(path));
         throw AppError(QStringLiteral("Table file \"%1\" does not exist.").arg(path));
+    }
     const int flags =
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
@@ -184,6 +187,10 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     m_db.exec(QStringLiteral("COMMIT"));
     m_done = true;
+}
+
+QString folderInPlaceMessage(const QString& path) {
+    return QStringLiteral("\"%1\" is a folder, not a table file.").arg(path);
 }
 
 QString quoted(const QString& identifier) {

@@ -67,5 +67,7 @@ private:
 };
 
 QString quoted(const QString& identifier); // "name" with inner quotes doubled
+// What is said when a folder stands where a table file should be.
+QString folderInPlaceMessage(const QString& path);
 
 } // namespace RecordTableDb

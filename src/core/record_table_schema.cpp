@@ -166,6 +166,8 @@ void TableSchema::createIn(Connection& db) const {
 }
 
 void TableSchema::createFile(const QString& path) const {
+    if (QFileInfo(path).isDir())
+        throw AppError(RecordTableDb::folderInPlaceMessage(path));
     if (QFileInfo::exists(path))
         throw AppError(QStringLiteral("Table file \"%1\" already exists.").arg(path));
     // Built in memory and written beside as a whole, then renamed: one flush to disk, where a

@@ -37,7 +37,7 @@ private Q_SLOTS:
         QTest::newRow("garbage") << QByteArray(4096, 'x') << QStringLiteral("is not a table file");
         QTest::newRow("empty file") << QByteArray("") << QStringLiteral("is not a table file");
         QTest::newRow("other database") << QByteArray("sqlite") << QStringLiteral("is not a table file");
-        QTest::newRow("folder") << QByteArray("dir") << QStringLiteral("does not exist");
+        QTest::newRow("folder") << QByteArray("dir") << QStringLiteral("is a folder, not a table file");
     }
     void badFilesRaiseAndStayUnchanged() {
         QFETCH(QByteArray, content);
@@ -65,11 +65,35 @@ private Q_SLOTS:
             table.open();
             QFAIL("opened a bad table file");
         } catch (const AppError& e) {
-            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(message) && e.message().contains(path), qPrintable(e.message()));
         }
         QVERIFY(!table.isOpen());
         QCOMPARE(RecordTableFixture::fileHash(path), before);
         QCOMPARE(QFileInfo::exists(path), !content.isNull());
+    }
+
+    void creatingOverSomethingFailsAndKeepsIt_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("table file") << false << QStringLiteral("already exists");
+        QTest::newRow("folder") << true << QStringLiteral("is a folder, not a table file");
+    }
+    void creatingOverSomethingFailsAndKeepsIt() {
+        QFETCH(bool, folder);
+        QFETCH(QString, message);
+        RecordTableFixture fx;
+        const QString path = fx.path(folder ? QStringLiteral("Folder.dat") : QStringLiteral("People.dat"));
+        if (folder)
+            QVERIFY(QDir(fx.folder()).mkdir(QStringLiteral("Folder.dat")));
+        const QByteArray before = RecordTableFixture::fileHash(path);
+        try {
+            RecordTableFixture::groupsSchema().createFile(path);
+            QFAIL("created a table over what was there");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains(message) && e.message().contains(path), qPrintable(e.message()));
+        }
+        QCOMPARE(QFileInfo(path).isDir(), folder);
+        QCOMPARE(RecordTableFixture::fileHash(path), before);
     }
 
     void fieldsByNameAndType() {

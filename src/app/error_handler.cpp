@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/date_text.h"
 #include "core/dialogs.h"
+#include "core/private_files.h"
 
 #include <QFile>
 
@@ -30,8 +31,9 @@ QString ErrorHandler::logLine(const QString& message) const {
 
 bool ErrorHandler::appendToLog(const QString& message) const {
     QFile log(m_logPath);
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, PrivateFiles::fileMode))
         return false;
+    PrivateFiles::restrict(log); // closes an older 0644 log; the line is written either way
     const QByteArray line = (logLine(message) + u'\n').toUtf8();
     return log.write(line) == line.size() && log.flush();
 }

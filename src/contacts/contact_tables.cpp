@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/app_folders.h"
+#include "core/private_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +56,8 @@ void writePlaceholder(const QString& path) {
     QFile source(QStringLiteral(":/contacts/Nopicture.jpg"));
     QSaveFile target(path);
     if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly) ||
-        target.write(source.readAll()) != source.size() || !target.commit())
+        !PrivateFiles::restrict(target) || target.write(source.readAll()) != source.size() ||
+        !target.commit())
         throw AppError(
             QStringLiteral("The picture \"%1\" cannot be written: %2").arg(path, target.errorString()));
 }
@@ -130,7 +132,7 @@ TableSchema interestsSchema() {
 
 void ensureDataFolder(const AppFolders& folders) {
     const QString dataDir = folders.dataDir();
-    if (!QDir().mkpath(dataDir))
+    if (!PrivateFiles::makeFolder(dataDir))
         throw AppError(QStringLiteral("The data folder \"%1\" cannot be created.").arg(dataDir));
     const QDir dir(dataDir);
     const std::pair<QString, TableSchema (*)()> tables[] = {

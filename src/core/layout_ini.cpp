@@ -1,6 +1,7 @@
 #include "layout_ini.h"
 
 #include "app_error.h"
+#include "private_files.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -376,7 +377,7 @@ void LayoutIni::eraseSection(const QString& section) {
 
 void LayoutIni::save() {
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(file))
         throw AppError(QStringLiteral("Cannot save the layout file %1: %2").arg(m_path, file.errorString()));
     const QByteArray bytes = compose().toUtf8();
     if (file.write(bytes) != bytes.size() || !file.commit())

@@ -1,6 +1,7 @@
 #include "record_table_schema.h"
 
 #include "app_error.h"
+#include "private_files.h"
 #include "record_table_collation.h"
 #include "record_table_db.h"
 
@@ -186,7 +187,8 @@ void TableSchema::createFile(const QString& path) const {
         sqlite3_free(bytes);
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(file) ||
+        file.write(image) != image.size() || !file.commit())
         throw AppError(
             QStringLiteral("Table file \"%1\" cannot be created: %2").arg(path, file.errorString()));
 }

@@ -1,6 +1,7 @@
 #include "app/error_handler.h"
 #include "app/quillory_application.h"
 #include "file_contents.h"
+#include "file_modes.h"
 #include "manual_clock.h"
 #include "core/app_error.h"
 #include "core/sound_player.h"
@@ -49,6 +50,8 @@ private slots:
     void messages_data();
     void messages();
     void unwritableLogStillShowsTheMessage();
+    void logIsPrivate_data();
+    void logIsPrivate();
     void exceptionInTimerReachesHandler();
     void unplayableSoundReachesHandler();
     void repeatedFailureWhileAskingIsOnlyLogged();
@@ -112,6 +115,34 @@ void TestErrorHandler::unwritableLogStillShowsTheMessage() {
     handler.handle(u"boom"_s);
     QCOMPARE(dialogs.asked().size(), 2);
     QCOMPARE(dialogs.asked().first().text, explanation);
+}
+
+void TestErrorHandler::logIsPrivate_data() {
+    QTest::addColumn<bool>("earlierLog");
+    QTest::newRow("new log") << false;
+    QTest::newRow("earlier log readable by all") << true;
+}
+
+// The log quotes failures that may name the user's files and contacts: it is the user's alone.
+void TestErrorHandler::logIsPrivate() {
+    QFETCH(bool, earlierLog);
+    const UmaskScope usualUmask(022);
+    TempHome home;
+    const QString log = home.folders().errorLogPath();
+    if (earlierLog) {
+        writeFile(log, "12.01.2026 - 08:00:00: earlier\n");
+        QVERIFY(QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                               QFile::ReadOther));
+        QCOMPARE(permissionBits(log), 0644);
+    }
+    ManualClock clock;
+    ScriptedDialogs dialogs;
+    ErrorHandler handler(dialogs, clock, home.folders(), u"help@quillory.test"_s, [] {});
+    dialogs.expectWarn();
+    dialogs.answerNo();
+    handler.handle(u"boom"_s);
+    QCOMPARE(permissionBits(log), 0600);
+    QCOMPARE(logLines(home.folders()).size(), earlierLog ? 2 : 1);
 }
 
 void TestErrorHandler::exceptionInTimerReachesHandler() {

@@ -1,11 +1,13 @@
 #include "contacts/contact_tables.h"
 #include "core/app_error.h"
+#include "file_modes.h"
 #include "temp_home.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QImageReader>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -80,6 +82,49 @@ private Q_SLOTS:
         QCOMPARE(hashOf(data.filePath(QStringLiteral("Contacts.dat"))), contactsHash);
         QVERIFY(data.exists(QStringLiteral("Cities.dat")));
         QCOMPARE(ContactTables::openContacts(data.path())->recordCount(), 1);
+    }
+
+    // Other local users cannot read the address book: a new data folder is 0700 and its
+    // files 0600 under the usual umask, and a folder an earlier version left open is closed.
+    void dataFolderIsPrivate_data() {
+        QTest::addColumn<int>("existingMode"); // -1: no folder yet
+        QTest::newRow("new folder") << -1;
+        QTest::newRow("earlier folder open to all") << 0755;
+        QTest::newRow("earlier folder open to the group") << 0750;
+    }
+    void dataFolderIsPrivate() {
+        QFETCH(int, existingMode);
+        const UmaskScope usualUmask(022);
+        TempHome home;
+        const QDir data(home.folders().dataDir());
+        if (existingMode != -1) {
+            QVERIFY(QDir().mkpath(data.path()));
+            QVERIFY(::chmod(QFile::encodeName(data.path()).constData(), mode_t(existingMode)) == 0);
+            QCOMPARE(permissionBits(data.path()), existingMode);
+        }
+        ContactTables::ensureDataFolder(home.folders());
+        QCOMPARE(permissionBits(data.path()), 0700);
+        const QStringList files = data.entryList(QDir::Files);
+        QCOMPARE(files.size(), 7);
+        for (const QString& file : files)
+            QVERIFY2(permissionBits(data.filePath(file)) == 0600, qPrintable(file));
+
+        // Writing a record goes through a journal beside the table; the table stays private.
+        addRow(*ContactTables::openContacts(data.path()), QStringLiteral("SurName"), QStringLiteral("Lee"));
+        QCOMPARE(permissionBits(data.filePath(QStringLiteral("Contacts.dat"))), 0600);
+    }
+
+    // A data folder the user linked elsewhere is the user's arrangement: it is used, not changed.
+    void linkedDataFolderIsLeftAsItIs() {
+        const UmaskScope usualUmask(022);
+        TempHome home;
+        const QString elsewhere = home.root() + QStringLiteral("/shared");
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(::chmod(QFile::encodeName(elsewhere).constData(), 0755) == 0);
+        QVERIFY(QFile::link(elsewhere, home.folders().dataDir()));
+        ContactTables::ensureDataFolder(home.folders());
+        QCOMPARE(permissionBits(elsewhere), 0755);
+        QVERIFY(QFileInfo::exists(elsewhere + QStringLiteral("/Contacts.dat")));
     }
 
     void contactsTableShape() {

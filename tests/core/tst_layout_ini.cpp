@@ -1,4 +1,5 @@
 #include "file_contents.h"
+#include "file_modes.h"
 #include "layout_file_test.h"
 #include "core/app_error.h"
 #include "core/layout_ini.h"
@@ -176,6 +177,26 @@ private Q_SLOTS:
         QCOMPARE(
             ini.value(QStringLiteral("TFrmQuickNote"), QStringLiteral("TFrmQuickNote.QuickNoteMemo_Lines")),
             QStringLiteral("Adreßbuch Ä"));
+    }
+
+    // The layout names the user's windows and holds the Quick Note text: it is the user's alone,
+    // also when an earlier version left it readable by all.
+    void savedFileIsPrivate_data() {
+        QTest::addColumn<int>("existingMode"); // -1: no file yet
+        QTest::newRow("new file") << -1;
+        QTest::newRow("earlier file readable by all") << 0644;
+    }
+    void savedFileIsPrivate() {
+        QFETCH(int, existingMode);
+        const UmaskScope usualUmask(022);
+        if (existingMode != -1) {
+            writeFile(m_path, "[Old]\nKey=old\n");
+            QVERIFY(::chmod(QFile::encodeName(m_path).constData(), mode_t(existingMode)) == 0);
+        }
+        LayoutIni ini(m_path);
+        ini.setValue(QStringLiteral("Old"), QStringLiteral("Key"), QStringLiteral("new"));
+        ini.save();
+        QCOMPARE(permissionBits(m_path), 0600);
     }
 
     void editsKeepOrderAndSections() {

@@ -2,10 +2,10 @@
 
 #include "app_error.h"
 #include "private_files.h"
+#include "text_decoding.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <algorithm>
 #include <optional>
 
@@ -167,15 +167,6 @@ void checkName(const QString& name, bool isKey) {
                            .arg(name, isKey ? QStringLiteral("key") : QStringLiteral("section")));
 }
 
-QString decodeFile(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes); // an old file saved in the Windows code page
-    if (text.startsWith(QChar(0xfeff)))
-        text.remove(0, 1);
-    return text;
-}
 } // namespace
 
 LayoutIni::LayoutIni(const QString& path)
@@ -189,7 +180,7 @@ LayoutIni::LayoutIni(const QString& path)
     if (file.error() != QFileDevice::NoError)
         throw AppError(QStringLiteral("Cannot read the layout file %1: %2").arg(path, file.errorString()));
     m_crlf = bytes.contains("\r\n");
-    parse(decodeFile(bytes));
+    parse(TextDecoding::utf8OrWindows1252ByLine(bytes));
 }
 
 void LayoutIni::parse(const QString& text) {

@@ -12,7 +12,9 @@
 // written as they are (C:\Programme\x stays so); a value that would not survive a plain
 // line (leading or trailing blanks, a leading quote, line breaks, control characters) is
 // written quoted with backslash escapes. Comments and blank lines of a hand-edited file,
-// and its CRLF line ends, are kept when the file is saved again.
+// and its CRLF line ends, are kept when the file is saved again. The file is written in
+// UTF-8; a line an old version wrote in the Windows code page (not valid UTF-8) reads as
+// Windows-1252, the rest of the file still as UTF-8.
 class LayoutIni {
 public:
     // Reads the file when it exists. A file that cannot be read raises AppError. Lines that

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QStringDecoder>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -177,6 +178,44 @@ private Q_SLOTS:
         QCOMPARE(
             ini.value(QStringLiteral("TFrmQuickNote"), QStringLiteral("TFrmQuickNote.QuickNoteMemo_Lines")),
             QStringLiteral("Adreßbuch Ä"));
+    }
+
+    // Each line is decoded alone: one line in the old code page beside UTF-8 lines is read as
+    // Windows-1252, the others as UTF-8, and saving writes all of them as UTF-8.
+    void mixedEncodingsReadLineByLine() {
+        const QByteArray utf8Line = QStringLiteral("Name=Müller €").toUtf8();
+        writeFile(m_path, "[Names]\n" + utf8Line +
+                              "\n"
+                              "Old=M\xfcller \x80\r\n" // Latin-1 letters and the Windows euro sign
+                              "; Kommentar \xe4\x81\n"   // 0x81 has no Windows-1252 character
+                              "Next=Stra\xc3\x9f" "e\n");
+        const QStringList expected = {QStringLiteral("Müller €"), QStringLiteral("Müller €"),
+                                      QStringLiteral("Straße")};
+        const QStringList keys = {QStringLiteral("Name"), QStringLiteral("Old"), QStringLiteral("Next")};
+        const auto values = [&](const LayoutIni& ini) {
+            QStringList found;
+            for (const QString& key : keys)
+                found.append(ini.value(QStringLiteral("Names"), key));
+            return found;
+        };
+        LayoutIni ini(m_path);
+        QCOMPARE(values(ini), expected);
+
+        ini.setValue(QStringLiteral("Names"), QStringLiteral("Added"), QStringLiteral("€"));
+        ini.save();
+        const QByteArray saved = readFile(m_path);
+        QStringDecoder strict(QStringDecoder::Utf8);
+        const QString text = strict(saved);
+        QVERIFY2(!strict.hasError(), saved.constData());
+        QVERIFY(saved.contains(utf8Line));
+        QVERIFY(text.contains(QStringLiteral("Old=Müller €")));
+        QVERIFY(text.contains(QStringLiteral("; Kommentar ä") + QChar(0x81)));
+
+        LayoutIni again(m_path);
+        QCOMPARE(values(again), expected);
+        QCOMPARE(again.value(QStringLiteral("Names"), QStringLiteral("Added")), QStringLiteral("€"));
+        again.save();
+        QCOMPARE(readFile(m_path), saved); // read back and saved again, nothing changes
     }
 
     // The layout names the user's windows and holds the Quick Note text: it is the user's alone,

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QLocalSocket;
@@ -23,6 +24,12 @@ class Listener;
 //
 // The running copy answers on a thread of its own, so a busy user-interface thread never
 // makes it look dead; showRequested and handOverReceived arrive on the owner's thread.
+// Nothing that connects can wear it down: it keeps at most MaxPeers connections (a new one
+// closes the oldest, as a live copy is done within moments), a connection that sends no whole
+// message for QuietTimeoutMs or more than MaxPeerMessages messages is closed, so neither
+// requests nor unread replies pile up, and should the server ever stop listening (a
+// connection that could not be accepted for want of file descriptors closes it) it listens
+// again, as a starting copy would.
 //
 // Messages on the socket are 32-bit big-endian numbers; the hand-over carries a 32-bit
 // length and the arguments in UTF-8, separated by NUL.
@@ -35,6 +42,9 @@ public:
     static constexpr quint32 InstanceReply = 0x51696c6c; // "Qill"
     static constexpr int DefaultProbeTimeoutMs = 2000;
     static constexpr qsizetype MaxHandOverBytes = 64 * 1024;
+    static constexpr int MaxPeers = 16;
+    static constexpr int MaxPeerMessages = 8; // a new copy sends three: probe, show, hand-over
+    static constexpr int QuietTimeoutMs = 3000;
 
     // $XDG_RUNTIME_DIR/quillory when $XDG_RUNTIME_DIR is a folder of this user closed to
     // others, else quillory-<uid> in the temporary folder.
@@ -45,6 +55,7 @@ public:
 
     QString serverDir() const { return m_dir; }
     QString socketPath() const;
+    QString lockPath() const;
     void setProbeTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
 
     // True when a live copy answered the probe; show and (with arguments) the hand-over
@@ -59,13 +70,15 @@ public:
 
     QString errorString() const { return m_error; }
 
+    // For tests: runs after the probe found no running copy, just before this copy listens.
+    void setBeforeListenHook(std::function<void()> hook) { m_beforeListen = std::move(hook); }
+
 Q_SIGNALS:
     void showRequested();
     void handOverReceived(const QStringList& arguments);
 
 private:
     bool lockDecision();
-    bool probe(QLocalSocket& socket) const;
     void send(QLocalSocket& socket, const QStringList& arguments) const;
     void stopListening();
 
@@ -76,4 +89,5 @@ private:
     bool m_foundNoCopy = false; // probed under the lock we hold: nothing live answered
     QThread* m_thread = nullptr;
     SingleInstanceDetail::Listener* m_listener = nullptr;
+    std::function<void()> m_beforeListen;
 };

@@ -1,5 +1,7 @@
 #include "backup/archive_format.h"
 
+#include "backup/local_files.h"
+
 #include <QStringDecoder>
 #include <QtEndian>
 #include <cstring>
@@ -106,7 +108,7 @@ Trailer parseTrailer(const char* record) {
 }
 
 std::optional<QByteArray> encodeName(const QString& text) {
-    QByteArray bytes = text.toUtf8();
+    QByteArray bytes = LocalFiles::toLocal(text);
     if (bytes.size() > MaxNameBytes)
         return std::nullopt;
     return bytes;

@@ -45,7 +45,8 @@ Entry parseEntry(const char* record); // record holds EntrySize bytes
 QByteArray serialize(const Trailer& trailer);
 Trailer parseTrailer(const char* record); // record holds TrailerSize bytes
 
-// Text as stored: UTF-8. Bytes that are not valid UTF-8 are read as Windows-1252, the code
+// Text as stored: UTF-8, and a file name's bytes kept as they are when they are not valid
+// UTF-8 (see LocalFiles). Bytes that are not valid UTF-8 are read as Windows-1252, the code
 // page archives written on Windows use. Returns nullopt when the text needs more than 255 bytes.
 std::optional<QByteArray> encodeName(const QString& text);
 QString decodeName(const QByteArray& bytes);

@@ -1,7 +1,5 @@
 #include "backup/archive_paths.h"
 
-#include "backup/archive_errors.h"
-
 #include <QDir>
 #include <QFileInfo>
 
@@ -23,12 +21,6 @@ qsizetype lastSeparator(const QString& name) {
 
 QChar asciiLower(QChar c) {
     return (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c;
-}
-
-bool isInside(const QString& path, const QString& root) {
-    if (root == QLatin1String("/"))
-        return path.startsWith(u'/');
-    return path == root || path.startsWith(root + u'/');
 }
 
 } // namespace
@@ -103,26 +95,6 @@ QString cleanFolder(const QString& folder) {
     if (clean.size() > 1 && clean.endsWith(u'/'))
         clean.chop(1);
     return clean;
-}
-
-QString makeDestination(const QString& root, const QStringList& components, int index) {
-    const QString base = cleanFolder(root);
-    if (base.isEmpty() || base.contains(QChar(0)) || !QDir().mkpath(base) || !QFileInfo(base).isDir())
-        throw AppError(ArchiveText::cannotCreatePath());
-    const QString canonicalRoot = QFileInfo(base).canonicalFilePath();
-    QString folder = base;
-    for (const QString& component : components) {
-        folder += u'/' + component;
-        const QFileInfo info(folder);
-        if (!info.exists() && !info.isSymLink() && !QDir().mkdir(folder))
-            throw AppError(ArchiveText::cannotCreatePath());
-        const QString canonical = QFileInfo(folder).canonicalFilePath();
-        if (!canonical.isEmpty() && !isInside(canonical, canonicalRoot))
-            throw AppError(ArchiveText::unsafeName(index));
-        if (!QFileInfo(folder).isDir())
-            throw AppError(ArchiveText::cannotCreatePath());
-    }
-    return folder;
 }
 
 } // namespace ArchivePaths

@@ -33,9 +33,4 @@ std::optional<QStringList> pathComponents(const QString& storedPath);
 // A destination folder text with "/" separators, repeated separators reduced to one and
 // no trailing separator.
 QString cleanFolder(const QString& folder);
-// Creates root (with its parents) and the components below it one by one, never following
-// a symbolic link out of root. Returns the folder. Throws AppError: "Unable to create
-// destination path", or the unsafe-name text with index when a component leads out.
-QString makeDestination(const QString& root, const QStringList& components, int index);
-
 } // namespace ArchivePaths

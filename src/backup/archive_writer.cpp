@@ -1,10 +1,13 @@
 #include "backup/archive_writer.h"
 
 #include "backup/archive_errors.h"
+#include "backup/local_files.h"
+#include "backup/temporary_files.h"
 #include "backup/zlib_stream.h"
 
 #include <QFile>
 #include <memory>
+#include <type_traits>
 
 using namespace ArchiveFormat;
 
@@ -19,8 +22,12 @@ template <typename Fault> qint64 readAll(QFile& file, const ByteSink& sink, qint
     while (limit < 0 || total < limit) {
         const qint64 want = limit < 0 ? PieceSize : qMin(PieceSize, limit - total);
         const qint64 got = file.read(buffer.get(), want);
-        if (got < 0)
-            throw Fault();
+        if (got < 0) {
+            if constexpr (std::is_same_v<Fault, ArchiveFault::Source>)
+                throw Fault{file.errorString()};
+            else
+                throw Fault();
+        }
         if (got == 0)
             break;
         sink(buffer.get(), qsizetype(got));
@@ -31,10 +38,26 @@ template <typename Fault> qint64 readAll(QFile& file, const ByteSink& sink, qint
 
 } // namespace
 
-ArchiveWriter::ArchiveWriter(const QString& archivePath)
-    : m_file(archivePath) {}
+namespace {
+
+QString realPlace(const QString& archivePath) {
+    const QString place = LocalFiles::isLink(archivePath) ? LocalFiles::resolved(archivePath) : archivePath;
+    // Whatever an earlier run killed on the spot left behind is cleaned before this one adds its own.
+    const QByteArray local = LocalFiles::toLocal(place);
+    const qsizetype slash = local.lastIndexOf('/');
+    TemporaryFiles::removeStale(slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/") : local.left(slash));
+    return place;
+}
+
+} // namespace
+
+ArchiveWriter::ArchiveWriter(const QString& archivePath, qint64 sizeLimit)
+    : m_file(realPlace(archivePath))
+    , m_sizeLimit(qMin(sizeLimit, MaxOffset)) {}
 
 void ArchiveWriter::put(const char* data, qint64 size) {
+    if (m_file.size() + size > m_sizeLimit)
+        throw ArchiveFault::TooLarge();
     m_crc = crc32Update(m_crc, data, qsizetype(size));
     m_file.write(data, size);
 }
@@ -66,17 +89,16 @@ void ArchiveWriter::copyBlock(QFile& archive, qint64 dataEnd, Entry& entry) {
 }
 
 Entry ArchiveWriter::appendMember(const QString& source, int levelOrdinal, ArchiveProgress& progress) {
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw ArchiveFault::Source();
+    QFile file;
+    const QString failure = LocalFiles::openForReading(file, source);
+    if (!failure.isEmpty())
+        throw ArchiveFault::Source{failure};
     progress.setTotal(file.size());
     const qint64 start = size();
     const quint32 crcAtStart = m_crc;
     try {
         Entry entry = writeMember(file, levelOrdinal, progress);
         entry.dataOffset = quint32(start);
-        if (size() > MaxOffset)
-            throw ArchiveFault::Storage();
         return entry;
     } catch (const ArchiveFault::Output&) {
         throw;
@@ -123,8 +145,6 @@ Entry ArchiveWriter::writeMember(QFile& source, int levelOrdinal, const ArchiveP
 
 Entry ArchiveWriter::appendPacked(const PackedMember& packed, int levelOrdinal, ArchiveProgress& progress) {
     const qint64 start = size();
-    if (start + packed.block.size() > MaxOffset)
-        throw ArchiveFault::Storage();
     Entry entry;
     entry.dataOffset = quint32(start);
     entry.uncompressedSize = quint32(packed.size);
@@ -146,7 +166,7 @@ Entry ArchiveWriter::appendPacked(const PackedMember& packed, int levelOrdinal, 
 // ago, else the file changed meanwhile and throws ArchiveFault::Source.
 void ArchiveWriter::storeUnchanged(QFile& source, qint64 size, quint32 crc) {
     if (!source.seek(0))
-        throw ArchiveFault::Source();
+        throw ArchiveFault::Source{source.errorString()};
     quint32 again = 0;
     const qint64 copied = readAll<ArchiveFault::Source>(
         source,
@@ -156,7 +176,7 @@ void ArchiveWriter::storeUnchanged(QFile& source, qint64 size, quint32 crc) {
         },
         size);
     if (copied != size || again != crc)
-        throw ArchiveFault::Source();
+        throw ArchiveFault::Source{QStringLiteral("the file changed while it was read")};
 }
 
 void ArchiveWriter::finish(const QList<Entry>& entries, int levelOrdinal, ArchiveProgress& progress) {
@@ -186,6 +206,8 @@ void ArchiveWriter::finish(const QList<Entry>& entries, int levelOrdinal, Archiv
     }
     trailer.crc = m_crc;
     const QByteArray trailerBytes = serialize(trailer);
+    if (size() + trailerBytes.size() > m_sizeLimit)
+        throw ArchiveFault::TooLarge();
     m_file.write(trailerBytes.constData(), trailerBytes.size());
     m_file.commit(ReplacementFile::Durability::Synced);
 }

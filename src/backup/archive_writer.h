@@ -13,7 +13,9 @@ class QFile;
 // only then puts it in the archive's place. Memory stays bounded whatever the member size.
 class ArchiveWriter {
 public:
-    explicit ArchiveWriter(const QString& archivePath);
+    // The file is written beside the archive's real place (a symbolic link is followed) and
+    // may grow to sizeLimit bytes; one more throws ArchiveFault::TooLarge.
+    ArchiveWriter(const QString& archivePath, qint64 sizeLimit);
 
     qint64 size() const { return m_file.size(); }
 
@@ -24,12 +26,11 @@ public:
     void copyBlock(QFile& archive, qint64 dataEnd, ArchiveFormat::Entry& entry);
 
     // Appends a source file as a new member, compressed at level when that makes it strictly
-    // smaller, else unchanged. An unreadable source (ArchiveFault::Source) or one beyond the
-    // format's limits (ArchiveFault::Storage) leaves the file as it was before the call.
+    // smaller, else unchanged. An unreadable source (ArchiveFault::Source) or one larger than
+    // a member may be (ArchiveFault::Storage) leaves the file as it was before the call.
     ArchiveFormat::Entry appendMember(const QString& source, int levelOrdinal, ArchiveProgress& progress);
 
-    // Appends a member packed in memory; ArchiveFault::Storage when it would pass the
-    // format's size limit (the file is then left as it was).
+    // Appends a member packed in memory.
     ArchiveFormat::Entry appendPacked(const PackedMember& packed, int levelOrdinal,
                                       ArchiveProgress& progress);
 
@@ -43,5 +44,6 @@ private:
     void storeUnchanged(QFile& source, qint64 size, quint32 crc);
 
     ReplacementFile m_file;
+    qint64 m_sizeLimit;
     quint32 m_crc = 0; // CRC-32 of everything written so far
 };

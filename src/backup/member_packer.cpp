@@ -1,16 +1,17 @@
 #include "backup/member_packer.h"
 
+#include "backup/local_files.h"
 #include "backup/zlib_stream.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QThread>
 #include <memory>
 
 PackedMember packMember(const QString& source, int levelOrdinal) {
     PackedMember packed;
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    QFile file;
+    packed.failure = LocalFiles::openForReading(file, source);
+    if (!packed.failure.isEmpty()) {
         packed.status = PackedMember::Status::Unreadable;
         return packed;
     }
@@ -23,6 +24,7 @@ PackedMember packMember(const QString& source, int levelOrdinal) {
         const qint64 n = file.read(raw.data() + got, raw.size() - got);
         if (n < 0) {
             packed.status = PackedMember::Status::Unreadable;
+            packed.failure = file.errorString();
             return packed;
         }
         if (n == 0)
@@ -69,7 +71,7 @@ void MemberPipeline::fill() {
     constexpr qint64 MaxBytesAhead = 12 * 1024 * 1024;
     while (m_pending.size() < MaxAhead && m_bytesAhead < MaxBytesAhead && !m_list.isEmpty()) {
         const QString source = m_list.takeFirst();
-        const qint64 bytes = qMin(QFileInfo(source).size(), PackedMember::SmallMemberLimit);
+        const qint64 bytes = qMin(LocalFiles::sizeOf(source), PackedMember::SmallMemberLimit);
         auto task = std::make_shared<std::packaged_task<PackedMember()>>(
             [source, level = m_level] { return packMember(source, level); });
         m_pending.push_back({source, bytes, task->get_future().share()});

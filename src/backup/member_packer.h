@@ -20,6 +20,7 @@ struct PackedMember {
     qint64 size = 0;  // uncompressed size
     quint32 crc = 0;
     bool stored = false;
+    QString failure; // why an unreadable source could not be read
 };
 
 PackedMember packMember(const QString& source, int levelOrdinal);

@@ -4,14 +4,16 @@
 #include "backup/archive_paths.h"
 #include "backup/archive_reader.h"
 #include "backup/archive_writer.h"
+#include "backup/destination_folders.h"
+#include "backup/folder_walk.h"
+#include "backup/local_files.h"
 #include "backup/member_packer.h"
 #include "backup/replacement_file.h"
 #include "backup/zlib_stream.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
+#include <sys/stat.h>
 
 using namespace ArchiveFormat;
 
@@ -22,13 +24,25 @@ Entry appendPacked(ArchiveWriter& writer, const MemberPipeline::Item& item, Arch
                    int level) {
     switch (item.packed.status) {
     case PackedMember::Status::Unreadable:
-        throw ArchiveFault::Source();
+        throw ArchiveFault::Source{item.packed.failure};
     case PackedMember::Status::Packed:
         return writer.appendPacked(item.packed, level, progress);
     case PackedMember::Status::Large:
         break;
     }
     return writer.appendMember(item.source, level, progress);
+}
+
+// The file's identity, to know the archive when it is among the files to add.
+std::optional<std::pair<dev_t, ino_t>> identityOf(const QString& file) {
+    struct stat info {};
+    if (::stat(LocalFiles::toLocal(file).constData(), &info) != 0)
+        return std::nullopt;
+    return std::pair{info.st_dev, info.st_ino};
+}
+
+QString outputFailure(const ArchiveFault::Output& fault) {
+    return fault.error ? LocalFiles::errorText(fault.error) : QString();
 }
 
 } // namespace
@@ -50,8 +64,8 @@ void TZLBArchive::requireOpen() const {
 }
 
 void TZLBArchive::openArchiveFile(QFile& file) const {
-    file.setFileName(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const QString failure = LocalFiles::openForReading(file, m_fileName);
+    if (!failure.isEmpty())
         throw AppError(ArchiveText::cannotOpen(m_fileName));
 }
 
@@ -60,14 +74,25 @@ void TZLBArchive::logError(const QString& message) const {
         OnErrorLogged(message);
 }
 
+void TZLBArchive::report(ArchiveAddIssue::Kind kind, const QString& file, const QString& message,
+                         const QString& reason) const {
+    logError(message);
+    if (onAddIssue)
+        onAddIssue({kind, file, ArchiveText::withReason(message, reason)});
+}
+
+void TZLBArchive::failRewrite(const QString& message, const QString& reason) const {
+    report(ArchiveAddIssue::Kind::Failed, m_fileName, message, reason);
+}
+
 bool TZLBArchive::OpenArchive(const QString& fileName) {
     CloseArchive();
     if (fileName.isEmpty())
         return false;
-    if (!QFileInfo::exists(fileName))
+    if (!LocalFiles::exists(fileName))
         throw AppError(ArchiveText::notFound());
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!LocalFiles::openForReading(file, fileName).isEmpty())
         throw AppError(ArchiveText::cannotOpen(fileName));
     ArchiveProgress progress(OnProgress);
     ArchiveReader::Contents contents = ArchiveReader::readContents(file, progress);
@@ -89,7 +114,7 @@ void TZLBArchive::CreateArchive(const QString& fileName) {
     CloseArchive();
     if (fileName.isEmpty())
         return;
-    if (QFileInfo::exists(fileName) || QFileInfo(fileName).isSymLink())
+    if (LocalFiles::exists(fileName))
         throw AppError(ArchiveText::fileExists());
     m_fileName = fileName;
     m_isNew = true;
@@ -127,30 +152,32 @@ int TZLBArchive::FindFile(const QString& name) const {
 }
 
 void TZLBArchive::ListFolderFiles(const QString& folder, QStringList& list) {
-    const QString base = ArchivePaths::cleanFolder(folder);
-    const QFileInfoList items = QDir(base).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    QStringList files;
-    for (const QFileInfo& item : items) {
-        // A linked folder is not entered: it may lead back up and never end.
-        if (item.isDir() && !item.isSymLink())
-            ListFolderFiles(item.filePath(), list);
-        else if (!item.isDir())
-            files.append(item.filePath());
-    }
-    list.append(files);
+    FolderWalk::listFiles(ArchivePaths::cleanFolder(folder), list,
+                          [this](const QString& path, const QString& message, const QString& reason) {
+                              report(ArchiveAddIssue::Kind::NotStored, path, message, reason);
+                          });
 }
 
 void TZLBArchive::expandFolders(QStringList& list) {
+    const auto archive = m_isNew ? std::nullopt : identityOf(m_fileName);
     for (qsizetype i = 0; i < list.size();) {
         const QString item = list[i];
-        if (!QFileInfo(item).isDir()) {
+        if (archive && identityOf(item) == archive) {
+            list.removeAt(i);
+            report(ArchiveAddIssue::Kind::Warning, item,
+                   QStringLiteral("%1 is the archive itself and is not stored in it").arg(item));
+            continue;
+        }
+        if (LocalFiles::kindOf(item) != LocalFiles::Kind::Folder) {
             ++i;
             continue;
         }
         list.removeAt(i);
         if (RecursePaths)
             ListFolderFiles(item, list);
+        else
+            report(ArchiveAddIssue::Kind::NotStored, item,
+                   QStringLiteral("%1 is a folder and is not stored without recursing").arg(item));
     }
 }
 
@@ -180,7 +207,7 @@ bool TZLBArchive::writeWithMembers(QStringList& list, OnMemberFailure onFailure)
     for (const Entry& entry : std::as_const(entries))
         storedKeys.insert(ArchivePaths::foldedKey(entry.key()));
     try {
-        ArchiveWriter writer(m_fileName);
+        ArchiveWriter writer(m_fileName, sizeLimit);
         if (!m_isNew) {
             QFile archive;
             openArchiveFile(archive);
@@ -193,7 +220,7 @@ bool TZLBArchive::writeWithMembers(QStringList& list, OnMemberFailure onFailure)
             const QString folder = storedPathFor(item);
             const QString key = ArchivePaths::foldedKey(folder + name);
             if (storedKeys.contains(key))
-                logError(ArchiveText::alreadyInArchive(item));
+                report(ArchiveAddIssue::Kind::Warning, item, ArchiveText::alreadyInArchive(item));
             try {
                 const auto nameBytes = encodeName(name);
                 const auto pathBytes = encodeName(folder);
@@ -205,28 +232,33 @@ bool TZLBArchive::writeWithMembers(QStringList& list, OnMemberFailure onFailure)
                 entry.pathBytes = *pathBytes;
                 entries.append(entry);
                 storedKeys.insert(key);
-            } catch (const ArchiveFault::Source&) {
-                logError(ArchiveText::cannotOpen(item));
+                if (onFileAdded)
+                    onFileAdded(item);
+            } catch (const ArchiveFault::Source& fault) {
+                report(ArchiveAddIssue::Kind::NotStored, item, ArchiveText::cannotOpen(item), fault.reason);
                 if (onFailure == OnMemberFailure::Abandon)
                     return false;
             } catch (const ArchiveFault::Storage&) {
-                logError(ArchiveText::cannotStore(item));
+                report(ArchiveAddIssue::Kind::NotStored, item, ArchiveText::cannotStore(item));
                 if (onFailure == OnMemberFailure::Abandon)
                     return false;
             }
         }
         writer.finish(entries, CompressionLevel, progress);
     } catch (const AppError& error) {
-        logError(error.message());
+        failRewrite(error.message());
         return false;
     } catch (const ArchiveFault::Block&) {
-        logError(ArchiveText::cannotOpen(m_fileName));
+        failRewrite(ArchiveText::cannotOpen(m_fileName));
         return false;
-    } catch (const ArchiveFault::Output&) {
-        logError(ArchiveText::cannotWrite(m_fileName));
+    } catch (const ArchiveFault::TooLarge&) {
+        failRewrite(ArchiveText::tooLarge(m_fileName, qMin(sizeLimit, MaxOffset)));
+        return false;
+    } catch (const ArchiveFault::Output& fault) {
+        failRewrite(ArchiveText::cannotWrite(m_fileName), outputFailure(fault));
         return false;
     } catch (const std::bad_alloc&) {
-        logError(ArchiveText::cannotWrite(m_fileName));
+        failRewrite(ArchiveText::cannotWrite(m_fileName), LocalFiles::errorText(ENOMEM));
         return false;
     }
     OpenArchive(QString(m_fileName));
@@ -250,7 +282,7 @@ void TZLBArchive::DeleteFiles(QStringList& list) {
         try {
             QFile archive;
             openArchiveFile(archive);
-            ArchiveWriter writer(fileName);
+            ArchiveWriter writer(fileName, MaxOffset);
             for (Entry& entry : kept)
                 writer.copyBlock(archive, m_trailer.registryOffset, entry);
             ArchiveProgress progress(OnProgress);
@@ -258,9 +290,9 @@ void TZLBArchive::DeleteFiles(QStringList& list) {
         } catch (const ArchiveFault::Block&) {
             OpenArchive(fileName);
             throw AppError(ArchiveText::cannotOpen(fileName));
-        } catch (const ArchiveFault::Output&) {
+        } catch (const ArchiveFault::Output& fault) {
             OpenArchive(fileName);
-            throw AppError(ArchiveText::cannotWrite(fileName));
+            throw AppError(ArchiveText::withReason(ArchiveText::cannotWrite(fileName), outputFailure(fault)));
         }
     }
     if (!m_isNew)
@@ -274,13 +306,14 @@ void TZLBArchive::checkExtractable(int index) const {
         throw AppError(ArchiveText::unsafeName(index));
 }
 
-void TZLBArchive::extractEntry(QFile& archive, int index, const QString& folder, QString (*crcFailure)(int)) {
+void TZLBArchive::extractEntry(QFile& archive, int index, DestinationFolders& folders,
+                               QString (*crcFailure)(int)) {
     const Entry& entry = m_entries[index];
     const QStringList components =
         ExtractWithPath ? ArchivePaths::pathComponents(entry.storedPath()).value_or(QStringList())
                         : QStringList();
-    const QString target = ArchivePaths::makeDestination(folder, components, index) + u'/' + entry.fileName();
-    if (OnReplaceFile && (QFileInfo::exists(target) || QFileInfo(target).isSymLink())) {
+    const QString target = folders.folderFor(components, index) + u'/' + entry.fileName();
+    if (OnReplaceFile && LocalFiles::exists(target)) {
         bool replace = true;
         OnReplaceFile(target, replace);
         if (!replace)
@@ -303,8 +336,8 @@ void TZLBArchive::extractEntry(QFile& archive, int index, const QString& folder,
         out.commit(ReplacementFile::Durability::Unsynced);
     } catch (const ArchiveFault::Block&) {
         throw AppError(ArchiveText::corruptFile(index));
-    } catch (const ArchiveFault::Output&) {
-        throw AppError(ArchiveText::cannotWrite(target));
+    } catch (const ArchiveFault::Output& fault) {
+        throw AppError(ArchiveText::withReason(ArchiveText::cannotWrite(target), outputFailure(fault)));
     }
     if (OnFileExtracted)
         OnFileExtracted(target);
@@ -317,8 +350,9 @@ void TZLBArchive::ExtractFiles(const QString& folder) {
     // Every name is checked before anything is written, so a hostile archive writes nothing.
     for (int i = 0; i < m_entries.size(); ++i)
         checkExtractable(i);
+    DestinationFolders folders(folder);
     for (int i = 0; i < m_entries.size(); ++i)
-        extractEntry(archive, i, folder, &ArchiveText::corruptFile);
+        extractEntry(archive, i, folders, &ArchiveText::corruptFile);
     ArchiveProgress(OnProgress).idle(m_fileName);
 }
 
@@ -330,7 +364,8 @@ void TZLBArchive::ExtractFile(const QString& folder, const QString& name) {
     checkExtractable(index);
     QFile archive;
     openArchiveFile(archive);
-    extractEntry(archive, index, folder, &ArchiveText::failedCrc);
+    DestinationFolders folders(folder);
+    extractEntry(archive, index, folders, &ArchiveText::failedCrc);
     ArchiveProgress(OnProgress).idle(m_fileName);
 }
 

@@ -8,11 +8,25 @@
 #include <QStringList>
 #include <functional>
 
+class DestinationFolders;
 class QFile;
 class QIODevice;
 
 enum TFileCompressionLevel { fcNone, fcFastest, fcDefault, fcMaximum };
 using TZLBFileEntry = ArchiveFormat::Entry;
+
+// What an add operation did not do as asked, for callers that must know whether the archive
+// holds everything.
+struct ArchiveAddIssue {
+    enum class Kind {
+        Warning,   // nothing lost: a name stored twice, the archive itself left out
+        NotStored, // a file or folder is missing from the archive
+        Failed     // the archive was not rewritten at all
+    };
+    Kind kind;
+    QString file;    // the file or folder concerned (the archive for Failed)
+    QString message; // with the system's reason where there is one
+};
 
 // The backup archive: files compressed one by one with zlib (or kept unchanged when that
 // does not shrink them), a registry of entries and a trailer with the CRC-32 of the rest.
@@ -40,6 +54,14 @@ public:
     // that could not be read, an archive that could not be written).
     std::function<void(const QString& message)> OnErrorLogged;
     ProgressCallback OnProgress;
+    // Every file an add operation passes over, every warning and a failed rewrite, each with
+    // its reason (OnErrorLogged gets the same texts without the system's reason).
+    std::function<void(const ArchiveAddIssue& issue)> onAddIssue;
+    // Each file an add operation has stored, as it was listed.
+    std::function<void(const QString& file)> onFileAdded;
+    // The largest archive the add operations write; the format's 32-bit offsets allow no more
+    // than the default. An add that would pass it fails and leaves the archive as it was.
+    qint64 sizeLimit = ArchiveFormat::MaxOffset;
 
     // Reads and checks the file; false (and closed) for an empty name.
     bool OpenArchive(const QString& fileName);
@@ -76,8 +98,11 @@ private:
     QString storedPathFor(const QString& file) const;
     bool writeWithMembers(QStringList& list, OnMemberFailure onFailure);
     void logError(const QString& message) const;
+    void report(ArchiveAddIssue::Kind kind, const QString& file, const QString& message,
+                const QString& reason = QString()) const;
+    void failRewrite(const QString& message, const QString& reason = QString()) const;
     void checkExtractable(int index) const;
-    void extractEntry(QFile& archive, int index, const QString& folder, QString (*crcFailure)(int));
+    void extractEntry(QFile& archive, int index, DestinationFolders& folders, QString (*crcFailure)(int));
 
     QString m_fileName;
     ArchiveFormat::Trailer m_trailer;

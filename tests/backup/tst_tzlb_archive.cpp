@@ -166,7 +166,7 @@ private Q_SLOTS:
         }) << QStringLiteral("File not found in archive");
         QTest::newRow("extract into a file") << Operation([](TZLBArchive& zlb, const QString& folder) {
             zlb.ExtractFiles(folder + QStringLiteral("/src/a.txt/"));
-        }) << QStringLiteral("Unable to create destination path");
+        }) << QStringLiteral("Unable to create destination path (%1/src/a.txt): Not a directory");
         QTest::newRow("extract into no folder")
             << Operation([](TZLBArchive& zlb, const QString&) { zlb.ExtractFiles(QString()); })
             << QStringLiteral("Unable to create destination path");
@@ -368,7 +368,7 @@ private Q_SLOTS:
             QStringList doomed{QStringLiteral("r.bin")};
             deleteError = errorOf([&] { zlb.DeleteFiles(doomed); });
         }
-        QCOMPARE(deleteError, QStringLiteral("Unable to write file (%1)").arg(archivePath()));
+        QCOMPARE(deleteError, QStringLiteral("Unable to write file (%1): File too large").arg(archivePath()));
         QCOMPARE(readFile(archivePath()), before);
         QCOMPARE(leftoverTemporaries(m_dir->path()), QStringList());
         QCOMPARE(zlb.FileCount(), 3);
@@ -386,7 +386,7 @@ private Q_SLOTS:
             FileSizeLimit limit(100 * 1024);
             error = errorOf([&] { zlb.ExtractFiles(path(QStringLiteral("out"))); });
         }
-        QCOMPARE(error, QStringLiteral("Unable to write file (%1)").arg(target));
+        QCOMPARE(error, QStringLiteral("Unable to write file (%1): File too large").arg(target));
         QCOMPARE(filesBelow(path(QStringLiteral("out"))), QStringList{QStringLiteral("big.bin")});
         QCOMPARE(readFile(target), QByteArray("old"));
     }

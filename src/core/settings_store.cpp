@@ -235,7 +235,9 @@ void SettingsStore::rename(SettingsKey key, const QString& oldName, const QStrin
 }
 
 void SettingsStore::deleteFamilyRecord(const Family& family, int number) {
-    const auto fieldName = [](const QString& prefix, int n) {
+    // The return type is spelled out: with QT_USE_QSTRINGBUILDER a deduced one would be a
+    // builder that refers to the number's text after the lambda has returned.
+    const auto fieldName = [](const QString& prefix, int n) -> QString {
         return prefix + QString::number(n);
     };
     transaction([&] {

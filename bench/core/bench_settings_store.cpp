@@ -1,6 +1,7 @@
-// What the settings store costs where the program leans on it: the load at every start,
-// the Schedule window reading its events, deleting the first of many events, and the
-// 100 ms hand-off polls. Run with --benchmark_repetitions=N to get medians.
+// What the settings store costs where the program leans on it: opening it at every start,
+// the load of the settings, the Schedule window reading its events, deleting the first of
+// many events, and the 100 ms hand-off polls. Sizes of 1,000, 10,000 and 100,000 events.
+// Run with --benchmark_repetitions=N to get medians.
 #include "core/app_folders.h"
 #include "core/configuration.h"
 #include "core/settings_names.h"
@@ -12,8 +13,6 @@
 #include <optional>
 
 namespace {
-
-constexpr int familySize = 1000;
 
 struct BenchHome {
     QTemporaryDir dir;
@@ -31,13 +30,50 @@ void writeScheduleEvent(SettingsStore& store, int number, int id) {
     store.write(ScheduleSound.at(number), QStringLiteral("/home/user/Sounds/Appointment.wav"));
 }
 
-void fillSchedule(SettingsStore& store) {
+// A store as a user with `events` schedule events has it after a start.
+void fillStore(const BenchHome& home, int events) {
+    SettingsStore store(home.path);
+    Configuration().load(store, home.folders);
     store.transaction([&] {
-        for (int n = 1; n <= familySize; ++n)
+        for (int n = 1; n <= events; ++n)
             writeScheduleEvent(store, n, n);
-        store.write(Settings::ScheduleEventCount, familySize);
+        store.write(Settings::ScheduleEventCount, events);
     });
 }
+
+void sizes(benchmark::internal::Benchmark* bench) {
+    bench->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+}
+
+// Opening the store at start: what the start needs is read, the events are not.
+void OpenStore(benchmark::State& state) {
+    BenchHome home;
+    fillStore(home, int(state.range(0)));
+    for (auto _ : state) {
+        SettingsStore store(home.path);
+        benchmark::DoNotOptimize(store.read(Settings::ShowTipsAtStartup));
+    }
+}
+BENCHMARK(OpenStore)->Apply(sizes);
+
+// Opening the store and reading every event, as a start with the Schedule window open does.
+void OpenAndReadSchedule(benchmark::State& state) {
+    using namespace Settings;
+    BenchHome home;
+    fillStore(home, int(state.range(0)));
+    for (auto _ : state) {
+        SettingsStore store(home.path);
+        const int count = store.read(ScheduleEventCount);
+        qsizetype total = 0;
+        for (int n = 1; n <= count; ++n) {
+            total += store.read(ScheduleName.at(n)).size() + store.read(ScheduleKind.at(n)).size() +
+                     store.read(ScheduleTime.at(n)).size() + store.read(ScheduleSound.at(n)).size() +
+                     store.read(ScheduleDate.at(n)).day();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(OpenAndReadSchedule)->Apply(sizes);
 
 void LoadConfigurationFreshStore(benchmark::State& state) {
     BenchHome home;
@@ -68,48 +104,32 @@ void LoadConfigurationFullStore(benchmark::State& state) {
 }
 BENCHMARK(LoadConfigurationFullStore)->Unit(benchmark::kMillisecond);
 
-void ReadScheduleFamily(benchmark::State& state) {
-    using namespace Settings;
+// Deletes event 1 (every later one is renumbered); the event is put back at the end, untimed.
+void DeleteFirstEvent(benchmark::State& state) {
+    const int events = int(state.range(0));
     BenchHome home;
+    fillStore(home, events);
     SettingsStore store(home.path);
-    fillSchedule(store);
-    for (auto _ : state) {
-        const int count = store.read(ScheduleEventCount);
-        qsizetype total = 0;
-        for (int n = 1; n <= count; ++n) {
-            total += store.read(ScheduleName.at(n)).size() + store.read(ScheduleKind.at(n)).size() +
-                     store.read(ScheduleTime.at(n)).size() + store.read(ScheduleSound.at(n)).size() +
-                     store.read(ScheduleDate.at(n)).day();
-        }
-        benchmark::DoNotOptimize(total);
-    }
-}
-BENCHMARK(ReadScheduleFamily)->Unit(benchmark::kMillisecond);
-
-// Deletes record 1 of 1000 (999 renumbered); the record is put back at the end, untimed.
-void DeleteFirstOfThousand(benchmark::State& state) {
-    BenchHome home;
-    SettingsStore store(home.path);
-    fillSchedule(store);
-    int nextId = familySize + 1;
+    // The family is read when first used; that belongs to the Schedule window's load.
+    benchmark::DoNotOptimize(store.read(Settings::ScheduleName.at(1)));
+    int nextId = events + 1;
     for (auto _ : state) {
         store.deleteFamilyRecord(Settings::ScheduleEvents, 1);
         state.PauseTiming();
         store.transaction([&] {
-            writeScheduleEvent(store, familySize, nextId++);
-            store.write(Settings::ScheduleEventCount, familySize);
+            writeScheduleEvent(store, events, nextId++);
+            store.write(Settings::ScheduleEventCount, events);
         });
         state.ResumeTiming();
     }
 }
-BENCHMARK(DeleteFirstOfThousand)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(DeleteFirstEvent)->Apply(sizes)->Iterations(20);
 
-// One tick of a wizard-result poll, in a store that holds a large family as well.
+// One tick of a wizard-result poll, in a store that holds many events as well.
 void ReadHandOffFlag(benchmark::State& state) {
     BenchHome home;
+    fillStore(home, 10000);
     SettingsStore store(home.path);
-    Configuration().load(store, home.folders);
-    fillSchedule(store);
     for (auto _ : state)
         benchmark::DoNotOptimize(store.read(Settings::NewScheduleEvent.waiting));
 }

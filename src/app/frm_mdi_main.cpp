@@ -9,6 +9,7 @@
 #include "core/autostart.h"
 #include "core/clock.h"
 #include "core/date_text.h"
+#include "core/dialogs.h"
 #include "core/guarded_slot.h"
 #include "widgets/help_viewer.h"
 #include "core/settings_names.h"
@@ -174,6 +175,11 @@ void TFrmMDIMain::start() {
     }
     if (m_endRequested)
         return;
+    // Told only now: the report may name events, and nothing of the user's data is shown
+    // before the start-up password was accepted.
+    runModal([this] { showSettingsReport(); });
+    if (m_endRequested)
+        return;
     if (store.read(Settings::ShowTipsAtStartup))
         QTimer::singleShot(1, this, &TFrmMDIMain::tipsTimerTimer);
     else if (store.read(Settings::StartMinimized))
@@ -188,6 +194,15 @@ void TFrmMDIMain::startUserSession() {
     reopenRecordedChildren();
     m_birthdayTimer.start();
     qCInfo(lcWindow, "user session started");
+}
+
+void TFrmMDIMain::showSettingsReport() {
+    const SettingsLoadReport& report = m_services.store.loadReport();
+    if (report.isEmpty())
+        return;
+    const QString message = report.message();
+    m_services.errors.appendToLog(message);
+    m_services.dialogs.warn(this, u"Quillory"_s, message);
 }
 
 void TFrmMDIMain::tipsTimerTimer() {

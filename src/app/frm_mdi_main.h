@@ -141,6 +141,8 @@ private:
     // True while a modal dialog or menu runs its own event loop above the start's.
     bool insideModalLoop() const;
     void markShown();
+    // What opening a damaged settings file recovered and lost, told once.
+    void showSettingsReport();
     void tipsTimerTimer();
     void minimizeTimerTimer();
     int runExitDialog();

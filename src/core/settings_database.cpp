@@ -2,10 +2,12 @@
 
 #include "app_error.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
+#include <tuple>
 #include <fcntl.h>
 #include <limits>
 #include <optional>
@@ -18,22 +20,20 @@ namespace {
 // A write waits this long for a lock held by someone else before it fails.
 constexpr int busyTimeoutMs = 1000;
 
-constexpr const char* schema = "CREATE TABLE IF NOT EXISTS setting("
-                               " key INTEGER NOT NULL,"
-                               " folded TEXT NOT NULL," // the name case-folded: names ignore case
-                               " name TEXT NOT NULL,"   // the name as first written
-                               " data,"                 // TEXT, INTEGER (32-bit) or BLOB
-                               " PRIMARY KEY(key, folded)) WITHOUT ROWID";
+constexpr const char* settingTable = "CREATE TABLE IF NOT EXISTS setting("
+                                     " key INTEGER NOT NULL,"
+                                     " folded TEXT NOT NULL," // the name case-folded: names ignore case
+                                     " name TEXT NOT NULL,"   // the name as first written
+                                     " data,"                 // TEXT, INTEGER (32-bit) or BLOB
+                                     " PRIMARY KEY(key, folded)) WITHOUT ROWID";
+// The sequence numbers of deleted family records (see FamilyTable).
+constexpr const char* gapTable = "CREATE TABLE IF NOT EXISTS family_gap("
+                                 " family TEXT NOT NULL," // the family's count value, case-folded
+                                 " seq INTEGER NOT NULL,"
+                                 " PRIMARY KEY(family, seq)) WITHOUT ROWID";
 
-bool isCorruption(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-bool isLocked(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
+// The database header's user version doubles as the mark "check this file at the next open".
+constexpr int checkRequested = 1;
 
 // The folder is the user's alone (0700), and so is the file (0600); the write-ahead log
 // SQLite creates beside it takes the file's permissions.
@@ -56,12 +56,106 @@ bool prepareFile(const QString& path, QString* error) {
     return ok;
 }
 
+// What the first 100 bytes of a database file say about it.
+struct FileHeader {
+    bool cutShort = false;   // the file is shorter than the pages the header counts
+    bool markedForCheck = false;
+};
+
+FileHeader readHeader(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith("SQLite format 3"))
+        return {};
+    const auto at = [&](int offset) { return qFromBigEndian<quint32>(header.constData() + offset); };
+    const quint32 pageSize = qFromBigEndian<quint16>(header.constData() + 16) == 1
+                                 ? 65536
+                                 : qFromBigEndian<quint16>(header.constData() + 16);
+    // The page count is valid only when the change counter matches the version it was written for.
+    const bool countValid = at(28) != 0 && at(24) == at(92);
+    return {countValid && qint64(at(28)) * pageSize > file.size(), qint32(at(60)) == checkRequested};
+}
+
+bool isCorruption(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// A file that is not a database, is damaged, or has a table of another shape.
+bool isDamage(int rc) {
+    return isCorruption(rc) || (rc & 0xff) == SQLITE_ERROR;
+}
+
+bool isLocked(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// A statement prepared for one use.
+class Query {
+public:
+    Query(sqlite3* db, const char* sql) { m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
+    ~Query() { sqlite3_finalize(m_stmt); }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+    sqlite3_stmt* get() const { return m_stmt; }
+    // The result of preparing, then of the last step: SQLITE_ROW, SQLITE_DONE or a failure.
+    int rc() const { return m_rc; }
+    int step() { return m_rc = sqlite3_step(m_stmt); }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+    int m_rc;
+};
+
 QString columnText(sqlite3_stmt* stmt, int column) {
     const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt, column));
     return QString::fromUtf16(text, sqlite3_column_bytes16(stmt, column) / qsizetype(sizeof(char16_t)));
 }
 
+// The row as stored, or nullopt when it holds what no writer of ours stores.
+std::optional<StoredValue> storedValue(sqlite3_stmt* select) {
+    const sqlite3_int64 key = sqlite3_column_int64(select, 0);
+    StoredValue value{SettingsKey::Main, columnText(select, 1), columnText(select, 2), {}};
+    switch (sqlite3_column_type(select, 3)) {
+    case SQLITE_TEXT:
+        value.data = columnText(select, 3);
+        break;
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 number = sqlite3_column_int64(select, 3);
+        if (number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
+            return std::nullopt;
+        value.data = qint32(number);
+        break;
+    }
+    case SQLITE_BLOB:
+        value.data =
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(select, 3)), sqlite3_column_bytes(select, 3));
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (key < 0 || key > int(SettingsKey::MainToolbar) || value.name.isEmpty() || value.folded.isEmpty())
+        return std::nullopt;
+    value.key = SettingsKey(key);
+    return value;
+}
+
 } // namespace
+
+RowRange RowRange::all() {
+    return {std::numeric_limits<int>::min(), {}, std::numeric_limits<int>::max(), {}};
+}
+
+RowRange RowRange::prefixed(SettingsKey key, const QString& foldedPrefix) {
+    // Every text that begins with the prefix sorts before the prefix with its last character
+    // one higher, and every text in between begins with the prefix.
+    QString end = foldedPrefix;
+    end.back() = QChar(end.back().unicode() + 1);
+    return {int(key), foldedPrefix, int(key), end};
+}
 
 // ---- SqliteStatement -------------------------------------------------------------------------
 
@@ -78,6 +172,11 @@ SqliteStatement::~SqliteStatement() {
 
 SqliteStatement& SqliteStatement::bind(int index, int value) {
     sqlite3_bind_int(m_stmt, index, value);
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::bind(int index, qint64 value) {
+    sqlite3_bind_int64(m_stmt, index, value);
     return *this;
 }
 
@@ -115,6 +214,8 @@ struct SettingsDatabase::Statements {
                   " ON CONFLICT(key, folded) DO UPDATE SET data = excluded.data")
         , remove(db, "DELETE FROM setting WHERE key = ?1 AND folded = ?2")
         , rename(db, "UPDATE setting SET folded = ?3, name = ?4 WHERE key = ?1 AND folded = ?2")
+        , addGap(db, "INSERT OR IGNORE INTO family_gap(family, seq) VALUES(?1, ?2)")
+        , clearGaps(db, "DELETE FROM family_gap WHERE family = ?1")
         , begin(db, "BEGIN IMMEDIATE")
         , commit(db, "COMMIT")
         , rollback(db, "ROLLBACK")
@@ -123,17 +224,18 @@ struct SettingsDatabase::Statements {
         , rollbackTo(db, "ROLLBACK TO nested")
         , fullSync(db, "PRAGMA synchronous = FULL")
         , normalSync(db, "PRAGMA synchronous = NORMAL") {}
-    SqliteStatement put, remove, rename, begin, commit, rollback, savepoint, release, rollbackTo, fullSync,
-        normalSync;
+    SqliteStatement put, remove, rename, addGap, clearGaps, begin, commit, rollback, savepoint, release,
+        rollbackTo, fullSync, normalSync;
 };
 
-SettingsDatabase::SettingsDatabase(const QString& path) {
-    if (open(path) == OpenResult::Ok)
-        return;
-    close();
-    moveAside(path);
-    if (open(path) != OpenResult::Ok)
-        fail(path, QStringLiteral("a fresh database could not be created"));
+SettingsDatabase::SettingsDatabase(const QString& path)
+    : m_path(path) {
+    try {
+        m_looksSound = inspect();
+    } catch (...) {
+        close();
+        throw;
+    }
 }
 
 SettingsDatabase::~SettingsDatabase() {
@@ -144,124 +246,193 @@ void SettingsDatabase::close() {
     m_statements.reset();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
-    m_rows.clear();
 }
 
-void SettingsDatabase::fail(const QString& path, const QString& what) {
-    close();
-    throw AppError(QStringLiteral("Cannot open the settings database \"%1\": %2.").arg(path, what));
+void SettingsDatabase::fail(const QString& what) const {
+    throw AppError(QStringLiteral("Cannot open the settings database \"%1\": %2.").arg(m_path, what));
 }
 
-SettingsDatabase::OpenResult SettingsDatabase::open(const QString& path) {
+void SettingsDatabase::raiseUnlessDamage(int rc) const {
+    // Anything but damage is a failure of the moment, and nothing is to be recovered.
+    if (isDamage(rc))
+        return;
+    if (isLocked(rc))
+        fail(QStringLiteral("it is in use by another program"));
+    fail(lastError());
+}
+
+std::optional<QString> SettingsDatabase::queryText(const char* sql) const {
+    Query query(m_db, sql);
+    if (query.rc() == SQLITE_OK && query.step() == SQLITE_ROW)
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query.get(), 0)));
+    if (query.rc() == SQLITE_OK || query.rc() == SQLITE_DONE)
+        return QString();
+    raiseUnlessDamage(query.rc());
+    return std::nullopt;
+}
+
+bool SettingsDatabase::inspect() {
+    // A log left behind means the last run did not end cleanly: only then is the whole file
+    // checked. A damaged part met later is marked for a check at the next open.
+    const bool uncleanEnd = QFileInfo(m_path + QStringLiteral("-wal")).size() > 0;
+    const FileHeader header = readHeader(m_path);
     QString error;
-    if (!prepareFile(path, &error))
-        fail(path, error);
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-        fail(path, lastError());
+    if (!prepareFile(m_path, &error))
+        fail(error);
+    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
+        fail(lastError());
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
 
-    // Runs one statement and returns its first column's text; a damaged file gives nullopt,
-    // any other failure raises.
-    const auto query = [&](const char* sql) -> std::optional<QString> {
-        sqlite3_stmt* stmt = nullptr;
-        int rc = sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
-        QString text;
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(stmt);
-            if (rc == SQLITE_ROW)
-                text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        }
-        sqlite3_finalize(stmt);
-        if (isCorruption(rc))
-            return std::nullopt;
-        if (isLocked(rc))
-            fail(path, QStringLiteral("it is in use by another program"));
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            fail(path, lastError());
-        return text;
-    };
-
     // Exclusive locking before WAL: the log index then lives in this process's memory, and
-    // no other process can change the file under the store's copy of it. The file is looked
-    // at before anything is changed, so one that is not usable is kept aside as it was.
-    if (!query("PRAGMA locking_mode = EXCLUSIVE"))
-        return OpenResult::Unusable;
-    const std::optional<QString> check = query("PRAGMA quick_check");
-    if (check != QStringLiteral("ok"))
-        return OpenResult::Unusable;
-    const std::optional<QString> table = query("SELECT count(*) FROM sqlite_schema WHERE name = 'setting'");
-    if (!table || (*table == QStringLiteral("1") && !loadRows()))
-        return OpenResult::Unusable;
-
-    if (query("PRAGMA journal_mode = WAL") != QStringLiteral("wal"))
-        fail(path, QStringLiteral("it cannot keep a write-ahead log"));
-    for (const char* sql : {"PRAGMA synchronous = FULL", "BEGIN IMMEDIATE", schema, "COMMIT"}) {
-        if (!query(sql))
-            return OpenResult::Unusable;
-    }
-    m_statements = std::make_unique<Statements>(m_db);
-    return OpenResult::Ok;
-}
-
-// Reads every row; false when the table is not of our shape or holds data no writer of
-// ours could have stored.
-bool SettingsDatabase::loadRows() {
-    sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(m_db, "SELECT key, folded, name, data FROM setting", -1, &select, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_finalize(select);
+    // no other process can change the file under the store's copy of it. Nothing is changed
+    // here, so a file that is not usable is kept aside as it was.
+    if (!queryText("PRAGMA locking_mode = EXCLUSIVE") || !queryText("PRAGMA cell_size_check = ON"))
         return false;
-    }
-    bool usable = true;
-    int rc = SQLITE_OK;
-    while (usable && (rc = sqlite3_step(select)) == SQLITE_ROW) {
-        const int key = sqlite3_column_int(select, 0);
-        const QString folded = columnText(select, 1);
-        const QString name = columnText(select, 2);
-        StoredData data;
-        switch (sqlite3_column_type(select, 3)) {
-        case SQLITE_TEXT:
-            data = columnText(select, 3);
-            break;
-        case SQLITE_INTEGER: {
-            const sqlite3_int64 number = sqlite3_column_int64(select, 3);
-            usable =
-                number >= std::numeric_limits<qint32>::min() && number <= std::numeric_limits<qint32>::max();
-            data = qint32(number);
-            break;
-        }
-        case SQLITE_BLOB:
-            data = QByteArray(static_cast<const char*>(sqlite3_column_blob(select, 3)),
-                              sqlite3_column_bytes(select, 3));
-            break;
-        default:
-            usable = false;
-        }
-        usable = usable && key >= 0 && key <= int(SettingsKey::MainToolbar) && !name.isEmpty() &&
-                 !folded.isEmpty();
-        m_rows.push_back({SettingsKey(key), folded, name, std::move(data)});
-    }
-    sqlite3_finalize(select);
-    return usable && rc == SQLITE_DONE;
+    const std::optional<QString> tables = queryText(
+        "SELECT (SELECT count(*) FROM sqlite_schema WHERE name = 'setting') ||"
+        " (SELECT count(*) FROM sqlite_schema WHERE name = 'family_gap')");
+    if (!tables)
+        return false;
+    m_hasSettingTable = tables->startsWith(u'1');
+    m_hasGapTable = tables->endsWith(u'1');
+    if (header.cutShort || header.markedForCheck)
+        return false;
+    if (uncleanEnd && queryText("PRAGMA quick_check") != QStringLiteral("ok"))
+        return false;
+    if (m_hasGapTable && !queryText("SELECT count(*) FROM family_gap"))
+        return false;
+    // One pass over the table inside SQLite, cheap beside reading the rows: every page is
+    // visited (a damaged one fails), and rows no writer of ours stores are counted.
+    return !m_hasSettingTable ||
+           queryText("SELECT count(*) FROM setting WHERE key NOT BETWEEN 0 AND 2 OR name = '' OR folded = ''"
+                     " OR typeof(data) NOT IN ('text', 'integer', 'blob')"
+                     " OR (typeof(data) = 'integer' AND data NOT BETWEEN -2147483648 AND 2147483647)") ==
+               QStringLiteral("0");
 }
 
-void SettingsDatabase::moveAside(const QString& path) {
-    const QString base = path + QStringLiteral(".corrupt-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = base;
-    for (int n = 2; QFile::exists(aside); ++n)
-        aside = base + QLatin1Char('-') + QString::number(n);
-    if (!QFile::rename(path, aside))
-        fail(path, QStringLiteral("it is damaged and could not be moved aside"));
-    // The log belongs to the damaged file; a fresh file must not replay it.
-    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")}) {
-        if (QFile::exists(path + suffix) && !QFile::rename(path + suffix, aside + suffix))
-            fail(path, QStringLiteral("its log could not be moved aside"));
+int SettingsDatabase::readRows(const char* sql, const RowKey& from, const RowKey& to, RowScan* scan,
+                               RowKey* last) const {
+    Query query(m_db, sql);
+    if (query.rc() == SQLITE_OK) {
+        sqlite3_bind_int(query.get(), 1, from.key);
+        sqlite3_bind_text16(query.get(), 2, from.folded.utf16(), int(from.folded.size() * 2), SQLITE_TRANSIENT);
+        sqlite3_bind_int(query.get(), 3, to.key);
+        sqlite3_bind_text16(query.get(), 4, to.folded.utf16(), int(to.folded.size() * 2), SQLITE_TRANSIENT);
+        while (query.step() == SQLITE_ROW && scan) {
+            if (last)
+                *last = {sqlite3_column_int(query.get(), 0), columnText(query.get(), 1)};
+            if (std::optional<StoredValue> value = storedValue(query.get()))
+                scan->rows.push_back(std::move(*value));
+            else
+                scan->unusable << columnText(query.get(), 2);
+        }
+        if (query.rc() == SQLITE_DONE || query.rc() == SQLITE_ROW)
+            return query.rc();
     }
-    QFile::remove(path + QStringLiteral("-shm"));
-    m_recoveredFrom = aside;
+    raiseUnlessDamage(query.rc());
+    return query.rc();
+}
+
+std::optional<SettingsDatabase::RowKey> SettingsDatabase::readableAfter(const RowKey& damaged,
+                                                                         const RowKey& end) const {
+    // Points ever further past the damaged row: the same text with one of its characters, from
+    // the last to the first, one higher; any first character; the next keys. The first point
+    // whose page can be reached is where reading goes on.
+    std::vector<RowKey> points;
+    for (qsizetype i = damaged.folded.size() - 1; i >= 0; --i)
+        points.push_back({damaged.key, damaged.folded.left(i) + QChar(damaged.folded.at(i).unicode() + 1)});
+    for (char16_t first = u' '; first <= u'~'; ++first) {
+        if (QString(QChar(first)) > damaged.folded)
+            points.push_back({damaged.key, QString(QChar(first))});
+    }
+    for (int key = std::max(damaged.key + 1, 0); key <= int(SettingsKey::MainToolbar) + 1; ++key)
+        points.push_back({key, {}});
+    const auto before = [](const RowKey& a, const RowKey& b) { return std::tie(a.key, a.folded) < std::tie(b.key, b.folded); };
+    for (const RowKey& point : points) {
+        if (!before(point, end))
+            break;
+        if (!isDamage(readRows("SELECT key FROM setting WHERE (key, folded) >= (?1, ?2)"
+                               " AND (key, folded) < (?3, ?4) ORDER BY key, folded LIMIT 1",
+                               point, end, nullptr, nullptr)))
+            return point;
+    }
+    return std::nullopt;
+}
+
+void SettingsDatabase::readDespiteDamage() {
+    // SQLite refuses a file shorter than its header says unless the schema may be written; it
+    // is never written here, the file is only read.
+    queryText("PRAGMA writable_schema = ON");
+}
+
+RowScan SettingsDatabase::scan(const RowRange& range) const {
+    RowScan result;
+    if (!m_hasSettingTable)
+        return result;
+    const RowKey end{range.toKey, range.toFolded};
+    RowKey from{range.fromKey, range.fromFolded};
+    for (;;) {
+        RowKey last = from;
+        if (!isDamage(readRows("SELECT key, folded, name, data FROM setting WHERE (key, folded) >= (?1, ?2)"
+                               " AND (key, folded) < (?3, ?4) ORDER BY key, folded",
+                               from, end, &result, &last)))
+            return result;
+        // Past the damaged page: reading goes on from the first point that can be reached, and
+        // the rows between the damage and that point are read downwards to the damage.
+        result.damaged = true;
+        const std::optional<RowKey> resume = readableAfter(last, end);
+        if (!resume)
+            return result;
+        readRows("SELECT key, folded, name, data FROM setting WHERE (key, folded) > (?1, ?2)"
+                 " AND (key, folded) < (?3, ?4) ORDER BY key DESC, folded DESC",
+                 last, *resume, &result, nullptr);
+        from = *resume;
+    }
+}
+
+QList<qint64> SettingsDatabase::gaps(const QString& family, bool* damaged) const {
+    QList<qint64> seqs;
+    for (const FamilyGap& gap : allGaps(damaged, &family))
+        seqs << gap.seq;
+    return seqs;
+}
+
+std::vector<FamilyGap> SettingsDatabase::allGaps(bool* damaged, const QString* family) const {
+    std::vector<FamilyGap> found;
+    *damaged = false;
+    if (!m_hasGapTable)
+        return found;
+    Query query(m_db, family ? "SELECT family, seq FROM family_gap WHERE family = ?1 ORDER BY seq"
+                             : "SELECT family, seq FROM family_gap ORDER BY family, seq");
+    if (query.rc() == SQLITE_OK) {
+        if (family)
+            sqlite3_bind_text16(query.get(), 1, family->utf16(), int(family->size() * 2), SQLITE_TRANSIENT);
+        while (query.step() == SQLITE_ROW)
+            found.push_back({columnText(query.get(), 0), sqlite3_column_int64(query.get(), 1)});
+        if (query.rc() == SQLITE_DONE)
+            return found;
+    }
+    raiseUnlessDamage(query.rc());
+    *damaged = true;
+    return found;
+}
+
+void SettingsDatabase::prepareForWriting() {
+    if (queryText("PRAGMA journal_mode = WAL") != QStringLiteral("wal"))
+        fail(QStringLiteral("it cannot keep a write-ahead log"));
+    for (const char* sql : {"PRAGMA synchronous = FULL", "BEGIN IMMEDIATE", settingTable, gapTable, "COMMIT"}) {
+        if (!queryText(sql))
+            fail(QStringLiteral("its tables cannot be made"));
+    }
+    m_hasSettingTable = true;
+    m_hasGapTable = true;
+    m_statements = std::make_unique<Statements>(m_db);
+}
+
+void SettingsDatabase::requestCheck() {
+    sqlite3_exec(m_db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
 }
 
 bool SettingsDatabase::put(SettingsKey key, const QString& folded, const QString& name,
@@ -280,6 +451,14 @@ bool SettingsDatabase::rename(SettingsKey key, const QString& oldFolded, const Q
         .bind(3, newFolded)
         .bind(4, newName)
         .run();
+}
+
+bool SettingsDatabase::addGap(const QString& family, qint64 seq) {
+    return m_statements->addGap.bind(1, family).bind(2, seq).run();
+}
+
+bool SettingsDatabase::clearGaps(const QString& family) {
+    return m_statements->clearGaps.bind(1, family).run();
 }
 
 bool SettingsDatabase::begin(int depth) {

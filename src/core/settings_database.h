@@ -3,8 +3,11 @@
 #include "settings_value.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -22,6 +25,32 @@ struct StoredValue {
     StoredData data;
 };
 
+// A stretch of the table in its (key, folded name) order: from <= row < to.
+struct RowRange {
+    int fromKey;
+    QString fromFolded;
+    int toKey;
+    QString toFolded;
+
+    static RowRange all();
+    // Every name of the key that begins with the (case-folded) prefix.
+    static RowRange prefixed(SettingsKey key, const QString& foldedPrefix);
+};
+
+// The rows of a range, read one by one.
+struct RowScan {
+    std::vector<StoredValue> rows;
+    QStringList unusable; // names of rows holding data no writer of ours stores
+    bool damaged = false; // part of the range could not be read: rows there are lost
+    bool isWhole() const { return !damaged && unusable.isEmpty(); }
+};
+
+// The gaps of the numbered families (see FamilyTable): family name and sequence number.
+struct FamilyGap {
+    QString family;
+    qint64 seq;
+};
+
 // One prepared statement, kept for the life of the connection.
 class SqliteStatement {
 public:
@@ -31,6 +60,7 @@ public:
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
     SqliteStatement& bind(int index, int value);
+    SqliteStatement& bind(int index, qint64 value);
     SqliteStatement& bind(int index, const QString& value);
     SqliteStatement& bind(int index, const StoredData& data);
     // Steps to the end, then resets the statement and its bindings; false on failure.
@@ -40,26 +70,43 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-// The settings file: one table of typed named values in an SQLite database that only the
-// user can read, opened in WAL mode with full syncing and held exclusively, so this process
-// is the one writer and its view of the table is always the committed one.
+// The settings file: one table of typed named values (and the families' gaps) in an SQLite
+// database that only the user can read, opened in WAL mode with full syncing and held
+// exclusively, so this process is the one writer and its view of the table is always the
+// committed one.
 class SettingsDatabase {
 public:
-    // Opens or creates path and loads every row. A file that is not a usable settings
-    // database is moved aside (with its write-ahead log) and a fresh one created; a file
-    // that cannot be opened (locked by another program, no access) raises AppError.
+    // Opens or creates path and looks at it without changing it. A file that cannot be opened
+    // (locked by another program, no access) raises AppError.
     explicit SettingsDatabase(const QString& path);
     ~SettingsDatabase();
     SettingsDatabase(const SettingsDatabase&) = delete;
     SettingsDatabase& operator=(const SettingsDatabase&) = delete;
 
-    QString recoveredFrom() const { return m_recoveredFrom; }
-    // The rows found at open; the caller takes them.
-    std::vector<StoredValue> takeRows() { return std::move(m_rows); }
+    // False when the file is not a database, is cut short, has a damaged page or a row no
+    // writer of ours stores, failed the integrity check (run only after an unclean end), or
+    // was marked for a check when a read met damage.
+    bool looksSound() const { return m_looksSound; }
+
+    // Reads a range row by row. Where the file is damaged the rows after the damage are read
+    // backwards from the range's end, so only the rows in the damaged part are lost.
+    RowScan scan(const RowRange& range) const;
+    // The gaps of one family, ascending, or (with no family) of all of them.
+    QList<qint64> gaps(const QString& family, bool* damaged) const;
+    std::vector<FamilyGap> allGaps(bool* damaged, const QString* family = nullptr) const;
+
+    // Lets a damaged file be read as far as it goes (a file cut short is otherwise refused).
+    void readDespiteDamage();
+    // Sets up the log, the syncing and the tables; needed before any write.
+    void prepareForWriting();
+    // Marks the file so that the next open checks it and recovers what it can.
+    void requestCheck();
 
     bool put(SettingsKey key, const QString& folded, const QString& name, const StoredData& data);
     bool remove(SettingsKey key, const QString& folded);
     bool rename(SettingsKey key, const QString& oldFolded, const QString& newFolded, const QString& newName);
+    bool addGap(const QString& family, qint64 seq);
+    bool clearGaps(const QString& family);
 
     // Nested transactions: the outermost is BEGIN IMMEDIATE ... COMMIT, inner ones savepoints.
     bool begin(int depth);
@@ -73,15 +120,26 @@ public:
 
 private:
     struct Statements;
-    enum class OpenResult { Ok, Unusable };
-    OpenResult open(const QString& path);
-    bool loadRows();
+    struct RowKey {
+        int key;
+        QString folded;
+    };
+    // Runs a statement over [from, to) and adds its rows to the scan, noting the last one;
+    // returns SQLite's result (damage is a result, any other failure raises).
+    int readRows(const char* sql, const RowKey& from, const RowKey& to, RowScan* scan, RowKey* last) const;
+    // A point after a damaged row from which the table can be read again.
+    std::optional<RowKey> readableAfter(const RowKey& damaged, const RowKey& end) const;
+    bool inspect();
     void close();
-    void moveAside(const QString& path);
-    [[noreturn]] void fail(const QString& path, const QString& what);
+    // The first column of the statement's first row; nullopt where the file is damaged.
+    std::optional<QString> queryText(const char* sql) const;
+    void raiseUnlessDamage(int rc) const;
+    [[noreturn]] void fail(const QString& what) const;
 
+    QString m_path;
     sqlite3* m_db = nullptr;
     std::unique_ptr<Statements> m_statements;
-    std::vector<StoredValue> m_rows;
-    QString m_recoveredFrom;
+    bool m_looksSound = false;
+    bool m_hasSettingTable = true; // until the file says otherwise
+    bool m_hasGapTable = false;
 };

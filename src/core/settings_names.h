@@ -107,6 +107,11 @@ inline const FamilyField<QString> FilterCaption{u"FilterCaption"_s};
 inline const FamilyField<QString> FilterData{u"FilterData"_s};
 inline const Family ContactFilters{FilterCount, 0, {FilterCaption.prefix, FilterData.prefix}};
 
+// Every numbered family: the store keeps their records so that deleting one costs the same
+// however many follow it.
+inline const std::array<const Family*, 4> Families{&ScheduleEvents, &LauncherEvents, &Shortcuts,
+                                                   &ContactFilters};
+
 // ---- Hand-off values between windows -----------------------------------------------------
 // A wizard's result: the flag is set with the five fields; the receiver's poll clears it.
 inline const EventHandOff NewScheduleEvent{

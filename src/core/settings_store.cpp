@@ -3,21 +3,21 @@
 #include "app_error.h"
 #include "date_text.h"
 #include "settings_database.h"
+#include "settings_family_table.h"
+#include "settings_names.h"
+#include "settings_recovery.h"
 
 #include <QHash>
 #include <QLoggingCategory>
 #include <QtEndian>
 #include <array>
 #include <bit>
+#include <functional>
 #include <optional>
 
 Q_LOGGING_CATEGORY(lcSettings, "quillory.settings")
 
 namespace {
-
-QString folded(const QString& name) {
-    return name.toCaseFolded();
-}
 
 [[noreturn]] void failGet(const QString& name) {
     throw AppError(QStringLiteral("Failed to get data for '%1'").arg(name));
@@ -57,6 +57,16 @@ std::optional<QDate> dateFromBytes(const QByteArray& bytes) {
     return DateText::fromDayNumber(std::bit_cast<double>(qFromLittleEndian<quint64>(bytes.constData())));
 }
 
+// The family's name in the table of gaps.
+QString familyId(const Family& family) {
+    return family.count.name.toCaseFolded();
+}
+
+// A field of a family record as the file names it: by the record's sequence number.
+QString storedFieldName(const Family& family, int field, qint64 seq) {
+    return family.fieldPrefixes.at(field) + QString::number(seq);
+}
+
 } // namespace
 
 struct SettingsStore::Impl {
@@ -65,97 +75,280 @@ struct SettingsStore::Impl {
         StoredData data;
     };
     using Values = QHash<QString, Entry>; // by folded name
-    using Cache = std::array<Values, 3>;  // by key
+    struct FieldName {
+        int family; // index in Settings::Families
+        int field;
+        int number;
+    };
 
     explicit Impl(const QString& path)
-        : db(path) {
-        for (StoredValue& row : db.takeRows())
-            cache[size_t(row.key)].insert(row.folded, {std::move(row.name), std::move(row.data)});
+        : families(Settings::Families.size()) {
+        db = std::make_unique<SettingsDatabase>(path);
+        RowScan plain;
+        if (db->looksSound())
+            plain = scanPlainRows();
+        if (!db->looksSound() || !plain.isWhole()) {
+            report = SettingsRecovery::rebuild(db, path);
+            db = std::make_unique<SettingsDatabase>(path);
+            plain = scanPlainRows();
+            if (!db->looksSound() || !plain.isWhole())
+                throw AppError(
+                    QStringLiteral("Cannot open the settings database \"%1\": it could not be rebuilt.").arg(path));
+        }
+        db->prepareForWriting();
+        for (StoredValue& row : plain.rows)
+            values(row.key).insert(row.folded, {std::move(row.name), std::move(row.data)});
     }
 
     Values& values(SettingsKey key) { return cache[size_t(key)]; }
 
-    const Entry* find(SettingsKey key, const QString& name) const {
-        const Values& table = cache[size_t(key)];
-        const auto it = table.constFind(folded(name));
-        return it == table.constEnd() ? nullptr : &*it;
+    // Everything but the families' fields, which are read when their family is first used.
+    RowScan scanPlainRows() const {
+        std::vector<RowRange> familyRanges;
+        for (const Family* family : Settings::Families) {
+            for (const QString& prefix : family->fieldPrefixes)
+                familyRanges.push_back(RowRange::prefixed(SettingsKey::Main, prefix.toCaseFolded()));
+        }
+        std::sort(familyRanges.begin(), familyRanges.end(),
+                  [](const RowRange& a, const RowRange& b) { return a.fromFolded < b.fromFolded; });
+        RowScan plain;
+        RowRange between = RowRange::all();
+        const auto take = [&](const RowRange& range) {
+            RowScan part = db->scan(range);
+            std::move(part.rows.begin(), part.rows.end(), std::back_inserter(plain.rows));
+            plain.unusable += part.unusable;
+            plain.damaged = plain.damaged || part.damaged;
+        };
+        const RowRange all = RowRange::all();
+        for (const RowRange& family : familyRanges) {
+            take({between.fromKey, between.fromFolded, family.fromKey, family.fromFolded});
+            between = {family.toKey, family.toFolded, all.toKey, all.toFolded};
+        }
+        take(between);
+        return plain;
     }
 
-    // Sets or (with nullopt) drops the cached value, noting its old state while a
-    // transaction is open so that a rollback can put it back.
-    void setEntry(SettingsKey key, const QString& k, std::optional<Entry> entry) {
-        Values& table = values(key);
-        if (!levels.empty()) {
-            const auto it = table.constFind(k);
-            undo.push_back({key, k, it == table.constEnd() ? std::nullopt : std::optional<Entry>(*it)});
+    // The family whose fields' names the folded name begins with; -1 for none.
+    static int familyOfName(SettingsKey key, const QString& folded, int* field = nullptr) {
+        if (key != SettingsKey::Main)
+            return -1;
+        for (size_t family = 0; family < Settings::Families.size(); ++family) {
+            const QStringList& prefixes = Settings::Families[family]->fieldPrefixes;
+            for (int i = 0; i < prefixes.size(); ++i) {
+                if (folded.startsWith(prefixes.at(i), Qt::CaseInsensitive)) {
+                    if (field)
+                        *field = i;
+                    return int(family);
+                }
+            }
         }
-        if (entry)
-            table.insert(k, std::move(*entry));
+        return -1;
+    }
+
+    static std::optional<FieldName> familyField(SettingsKey key, const QString& folded) {
+        int field = 0;
+        const int family = familyOfName(key, folded, &field);
+        if (family < 0)
+            return std::nullopt;
+        const Family& def = *Settings::Families[size_t(family)];
+        const std::optional<int> number =
+            FamilyTable::recordNumber(QStringView(folded).mid(def.fieldPrefixes.at(field).size()), def.firstNumber);
+        if (!number)
+            return std::nullopt;
+        return FieldName{family, field, *number};
+    }
+
+    // The family's records, read from the file the first time they are needed.
+    FamilyTable& family(int index) {
+        std::optional<FamilyTable>& table = families[size_t(index)];
+        if (table)
+            return *table;
+        const Family& def = *Settings::Families[size_t(index)];
+        bool damaged = false;
+        table.emplace(def, db->gaps(familyId(def), &damaged));
+        for (int field = 0; field < def.fieldPrefixes.size(); ++field) {
+            const QString prefix = def.fieldPrefixes.at(field).toCaseFolded();
+            RowScan scan = db->scan(RowRange::prefixed(SettingsKey::Main, prefix));
+            damaged = damaged || !scan.isWhole();
+            for (StoredValue& row : scan.rows) {
+                const std::optional<int> seq =
+                    FamilyTable::recordNumber(QStringView(row.folded).mid(prefix.size()), def.firstNumber);
+                if (!seq)
+                    values(row.key).insert(row.folded, {std::move(row.name), std::move(row.data)});
+                else if (!table->isGap(*seq)) // a row left in a gap belongs to no record
+                    table->set(*seq, field, std::move(row.data));
+            }
+        }
+        if (damaged)
+            noteDamage(def.count.name);
+        return *table;
+    }
+
+    // A read met damage: the family keeps what could be read, and the next open checks the
+    // file and recovers it, telling the user what was lost.
+    void noteDamage(const QString& what) {
+        qCWarning(lcSettings) << "part of the settings database is damaged:" << what;
+        if (levels.empty())
+            db->requestCheck();
         else
-            table.remove(k);
+            checkPending = true;
+    }
+
+    const StoredData* find(SettingsKey key, const QString& name) {
+        const QString folded = name.toCaseFolded();
+        if (const std::optional<FieldName> field = familyField(key, folded)) {
+            const FamilyTable& table = family(field->family);
+            return table.field(table.seqOf(field->number), field->field);
+        }
+        if (const int index = familyOfName(key, folded); index >= 0)
+            family(index); // its range may hold other names too
+        const Values& table = values(key);
+        const auto it = table.constFind(folded);
+        return it == table.constEnd() ? nullptr : &it->data;
+    }
+
+    // Keeps how to undo a change while a transaction is open.
+    void remember(std::function<void()> undoStep) {
+        if (!levels.empty())
+            undo.push_back(std::move(undoStep));
     }
 
     void undoTo(size_t mark) {
-        for (; undo.size() > mark; undo.pop_back()) {
-            Undo& step = undo.back();
-            if (step.previous)
-                values(step.key).insert(step.folded, std::move(*step.previous));
-            else
-                values(step.key).remove(step.folded);
-        }
+        for (; undo.size() > mark; undo.pop_back())
+            undo.back()();
     }
 
     void put(SettingsKey key, const QString& name, StoredData data) {
-        const QString k = folded(name);
-        const Entry* existing = find(key, name);
-        if (existing && existing->data == data)
-            return;
-        const QString storedName = existing ? existing->name : name;
-        if (!db.put(key, k, storedName, data)) {
-            qCWarning(lcSettings) << "writing a setting failed:" << db.lastError();
-            failSet(name);
+        const QString folded = name.toCaseFolded();
+        if (const std::optional<FieldName> field = familyField(key, folded)) {
+            FamilyTable& table = family(field->family);
+            const qint64 seq = table.seqOf(field->number);
+            const StoredData* existing = table.field(seq, field->field);
+            if (existing && *existing == data)
+                return;
+            const QString stored = storedFieldName(table.family(), field->field, seq);
+            if (!db->put(key, stored.toCaseFolded(), stored, data))
+                failWrite(name);
+            std::optional<StoredData> previous = existing ? std::optional(*existing) : std::nullopt;
+            remember([&table, seq, f = field->field, previous] { table.set(seq, f, previous); });
+            table.set(seq, field->field, std::move(data));
+        } else {
+            find(key, name);
+            Values& table = values(key);
+            const auto it = table.constFind(folded);
+            if (it != table.constEnd() && it->data == data)
+                return;
+            const QString storedName = it != table.constEnd() ? it->name : name;
+            if (!db->put(key, folded, storedName, data))
+                failWrite(name);
+            rememberPlain(key, folded);
+            table.insert(folded, {storedName, std::move(data)});
         }
         lastWritten = name;
-        setEntry(key, k, Entry{storedName, std::move(data)});
     }
 
-    qint32 readInteger(SettingsKey key, const QString& name) const {
-        const Entry* entry = find(key, name);
-        if (!entry)
+    void remove(SettingsKey key, const QString& name) {
+        const QString folded = name.toCaseFolded();
+        if (const std::optional<FieldName> field = familyField(key, folded)) {
+            FamilyTable& table = family(field->family);
+            const qint64 seq = table.seqOf(field->number);
+            if (!table.field(seq, field->field))
+                return;
+            if (!db->remove(key, storedFieldName(table.family(), field->field, seq).toCaseFolded()))
+                failWrite(name);
+            std::optional<StoredData> previous = table.take(seq, field->field);
+            remember([&table, seq, f = field->field, previous] { table.set(seq, f, previous); });
+        } else {
+            if (!find(key, name))
+                return;
+            if (!db->remove(key, folded))
+                failWrite(name);
+            rememberPlain(key, folded);
+            values(key).remove(folded);
+        }
+        lastWritten = name;
+    }
+
+    void rememberPlain(SettingsKey key, const QString& folded) {
+        const Values& table = values(key);
+        const auto it = table.constFind(folded);
+        std::optional<Entry> previous = it == table.constEnd() ? std::nullopt : std::optional(*it);
+        remember([this, key, folded, previous] {
+            if (previous)
+                values(key).insert(folded, *previous);
+            else
+                values(key).remove(folded);
+        });
+    }
+
+    void removeRecord(int index, int number) {
+        FamilyTable& table = family(index);
+        const Family& def = table.family();
+        const qint64 seq = table.seqOf(number);
+        QList<std::optional<StoredData>> previous;
+        for (int field = 0; field < def.fieldPrefixes.size(); ++field) {
+            const QString stored = storedFieldName(def, field, seq);
+            if (table.field(seq, field) && !db->remove(SettingsKey::Main, stored.toCaseFolded()))
+                failWrite(def.fieldPrefixes.at(field) + QString::number(number));
+            previous << table.take(seq, field);
+        }
+        if (!db->addGap(familyId(def), seq))
+            failWrite(def.count.name);
+        table.removeRecord(seq);
+        remember([&table, seq, previous] {
+            table.restoreGap(seq);
+            for (int field = 0; field < previous.size(); ++field)
+                table.set(seq, field, previous.at(field));
+        });
+        if (table.isEmpty()) {
+            // Numbering starts afresh: the gaps are no longer needed.
+            if (!db->clearGaps(familyId(def)))
+                failWrite(def.count.name);
+            remember([&table, gaps = table.takeGaps()] { table.setGaps(gaps); });
+        }
+    }
+
+    [[noreturn]] void failWrite(const QString& name) const {
+        qCWarning(lcSettings) << "writing a setting failed:" << db->lastError();
+        failSet(name);
+    }
+
+    qint32 readInteger(SettingsKey key, const QString& name) {
+        const StoredData* data = find(key, name);
+        if (!data)
             failGet(name);
-        if (const auto* number = std::get_if<qint32>(&entry->data))
+        if (const auto* number = std::get_if<qint32>(data))
             return *number;
-        failMismatch(name, entry->data, sizeof(qint32));
+        failMismatch(name, *data, sizeof(qint32));
     }
 
-    struct Undo {
-        SettingsKey key;
-        QString folded;
-        std::optional<Entry> previous;
-    };
-
-    SettingsDatabase db;
-    Cache cache;
-    std::vector<Undo> undo;
+    std::unique_ptr<SettingsDatabase> db;
+    std::array<Values, 3> cache; // by key
+    std::vector<std::optional<FamilyTable>> families; // as Settings::Families lists them
+    std::vector<std::function<void()>> undo;
     std::vector<size_t> levels; // the undo log's length when each open transaction began
     bool deferredSync = false;
+    bool checkPending = false;
     QString lastWritten;
+    SettingsLoadReport report;
 };
 
 SettingsStore::SettingsStore(const QString& databasePath)
     : d(std::make_unique<Impl>(databasePath))
-    , m_recoveredFrom(d->db.recoveredFrom()) {
-    if (!m_recoveredFrom.isEmpty())
-        qCWarning(lcSettings) << "the settings database was damaged; kept aside as" << m_recoveredFrom;
+    , m_report(d->report) {
+    if (m_report.isEmpty())
+        return;
+    qCWarning(lcSettings) << "the settings database was damaged; kept aside as" << m_report.damagedCopy;
+    repairAfterRecovery();
 }
 
 SettingsStore::~SettingsStore() = default;
 
 QString SettingsStore::read(const StringValue& value) const {
-    const Impl::Entry* entry = d->find(value.key, value.name);
-    if (!entry)
+    const StoredData* data = d->find(value.key, value.name);
+    if (!data)
         return {};
-    if (const auto* text = std::get_if<QString>(&entry->data))
+    if (const auto* text = std::get_if<QString>(data))
         return *text;
     failType(value.name);
 }
@@ -170,12 +363,12 @@ int SettingsStore::read(const IntValue& value) const {
 
 QDate SettingsStore::read(const DateValue& value) const {
     constexpr qsizetype dateSize = sizeof(double);
-    const Impl::Entry* entry = d->find(value.key, value.name);
-    if (!entry)
+    const StoredData* data = d->find(value.key, value.name);
+    if (!data)
         failGet(value.name);
-    const auto* bytes = std::get_if<QByteArray>(&entry->data);
+    const auto* bytes = std::get_if<QByteArray>(data);
     if (!bytes || bytes->size() != dateSize)
-        failMismatch(value.name, entry->data, dateSize);
+        failMismatch(value.name, *data, dateSize);
     const std::optional<QDate> date = dateFromBytes(*bytes);
     if (!date)
         failType(value.name);
@@ -205,63 +398,52 @@ bool SettingsStore::exists(SettingsKey key, const QString& name) const {
 }
 
 void SettingsStore::remove(SettingsKey key, const QString& name) {
-    const QString k = folded(name);
-    Impl::Values& table = d->values(key);
-    if (!table.contains(k))
-        return;
-    if (!d->db.remove(key, k)) {
-        qCWarning(lcSettings) << "deleting a setting failed:" << d->db.lastError();
-        failSet(name);
-    }
-    d->lastWritten = name;
-    d->setEntry(key, k, std::nullopt);
+    d->remove(key, name);
 }
 
 void SettingsStore::rename(SettingsKey key, const QString& oldName, const QString& newName) {
-    const QString oldKey = folded(oldName);
-    const QString newKey = folded(newName);
-    Impl::Values& table = d->values(key);
-    const auto it = table.find(oldKey);
-    if (it == table.end() || table.contains(newKey))
+    const StoredData* data = d->find(key, oldName);
+    if (!data || d->find(key, newName))
         return;
-    if (!d->db.rename(key, oldKey, newKey, newName)) {
-        qCWarning(lcSettings) << "renaming a setting failed:" << d->db.lastError();
-        failSet(newName);
-    }
-    d->lastWritten = newName;
-    Impl::Entry moved{newName, it->data};
-    d->setEntry(key, oldKey, std::nullopt);
-    d->setEntry(key, newKey, std::move(moved));
+    const StoredData moved = *data;
+    transaction([&] {
+        d->put(key, newName, moved);
+        d->remove(key, oldName);
+    });
 }
 
 void SettingsStore::deleteFamilyRecord(const Family& family, int number) {
-    const auto fieldName = [](const QString& prefix, int n) {
-        return prefix + QString::number(n);
-    };
+    const auto known = std::find_if(Settings::Families.cbegin(), Settings::Families.cend(), [&](const Family* f) {
+        return f->count.name.compare(family.count.name, Qt::CaseInsensitive) == 0;
+    });
+    if (known == Settings::Families.cend())
+        failSet(family.count.name);
     transaction([&] {
         const int count = read(family.count);
-        const int last = family.firstNumber + count - 1;
-        if (number < family.firstNumber || number > last)
-            failGet(fieldName(family.fieldPrefixes.value(0), number));
-        for (const QString& prefix : family.fieldPrefixes)
-            remove(SettingsKey::Main, fieldName(prefix, number));
-        for (int n = number + 1; n <= last; ++n) {
-            for (const QString& prefix : family.fieldPrefixes)
-                rename(SettingsKey::Main, fieldName(prefix, n), fieldName(prefix, n - 1));
-        }
+        if (number < family.firstNumber || number >= family.firstNumber + count)
+            failGet(family.fieldPrefixes.value(0) + QString::number(number));
+        d->removeRecord(int(known - Settings::Families.cbegin()), number);
         write(family.count, count - 1);
     });
+}
+
+int SettingsStore::lastRecordNumber(const Family& family) const {
+    for (size_t index = 0; index < Settings::Families.size(); ++index) {
+        if (Settings::Families[index]->count.name.compare(family.count.name, Qt::CaseInsensitive) == 0)
+            return d->family(int(index)).lastNumber();
+    }
+    return family.firstNumber - 1;
 }
 
 void SettingsStore::begin(Sync sync) {
     const int depth = int(d->levels.size());
     if (depth == 0 && sync == Sync::Deferred) {
-        d->db.setFullSync(false);
+        d->db->setFullSync(false);
         d->deferredSync = true;
     }
-    if (!d->db.begin(depth)) {
-        qCWarning(lcSettings) << "starting a settings transaction failed:" << d->db.lastError();
-        const QString reason = d->db.lastError();
+    if (!d->db->begin(depth)) {
+        qCWarning(lcSettings) << "starting a settings transaction failed:" << d->db->lastError();
+        const QString reason = d->db->lastError();
         endTransaction();
         throw AppError(QStringLiteral("The settings cannot be written: %1.").arg(reason));
     }
@@ -269,8 +451,8 @@ void SettingsStore::begin(Sync sync) {
 }
 
 void SettingsStore::commit() {
-    if (!d->db.commit(int(d->levels.size()))) {
-        qCWarning(lcSettings) << "committing settings failed:" << d->db.lastError();
+    if (!d->db->commit(int(d->levels.size()))) {
+        qCWarning(lcSettings) << "committing settings failed:" << d->db->lastError();
         const QString name = d->lastWritten;
         rollback();
         failSet(name);
@@ -280,7 +462,7 @@ void SettingsStore::commit() {
 }
 
 void SettingsStore::rollback() {
-    d->db.rollback(int(d->levels.size()));
+    d->db->rollback(int(d->levels.size()));
     d->undoTo(d->levels.back());
     d->levels.pop_back();
     endTransaction();
@@ -291,7 +473,11 @@ void SettingsStore::endTransaction() {
         return;
     d->undo.clear();
     if (d->deferredSync) {
-        d->db.setFullSync(true);
+        d->db->setFullSync(true);
         d->deferredSync = false;
+    }
+    if (d->checkPending) {
+        d->db->requestCheck();
+        d->checkPending = false;
     }
 }

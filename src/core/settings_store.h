@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings_load_report.h"
 #include "settings_value.h"
 
 #include <QDate>
@@ -15,15 +16,20 @@ class SettingsStore {
 public:
     // Opens (creating when missing, readable by the user only) the database at path and
     // holds it for the store's life: reads come from memory, and a second store on the same
-    // file, in this process or another, fails to open ("in use by another program").
-    // A file that is not a usable database is moved aside to "<path>.corrupt-<time>" and a
-    // fresh store is created; recoveredFrom() then names the file kept aside.
+    // file, in this process or another, fails to open ("in use by another program"). The
+    // records of the numbered families are read when one of them is first asked for.
+    // A damaged file is never simply replaced: what can be read of it, row by row, goes into
+    // a fresh file, the damaged one is kept as "<path>.corrupt-<time>", the families are made
+    // whole again, and loadReport() says what happened and what could not be recovered.
     explicit SettingsStore(const QString& databasePath);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    QString recoveredFrom() const { return m_recoveredFrom; }
+    // Empty when the file was sound.
+    const SettingsLoadReport& loadReport() const { return m_report; }
+    // The damaged file kept aside; empty when the file was sound.
+    QString recoveredFrom() const { return m_report.damagedCopy; }
 
     // A missing string reads as empty text; a missing bool, integer or date raises.
     QString read(const StringValue& value) const;
@@ -46,8 +52,10 @@ public:
     void rename(SettingsKey key, const QString& oldName, const QString& newName);
 
     // Deletes record `number` of the family, moves every later record down by one and lowers
-    // the count, all in one transaction.
+    // the count, all in one transaction. Its cost does not grow with the records that follow.
     void deleteFamilyRecord(const Family& family, int number);
+    // The number of the family's last record that has a field (firstNumber - 1 when none).
+    int lastRecordNumber(const Family& family) const;
 
     // How a transaction's commit reaches the disk. A deferred one is not flushed on its
     // own: the next flushed commit or the close carries it, and a power cut before then loses
@@ -77,6 +85,8 @@ private:
     void rollback();
     void endTransaction();
 
+    void repairAfterRecovery();
+
     std::unique_ptr<Impl> d;
-    QString m_recoveredFrom;
+    SettingsLoadReport m_report;
 };

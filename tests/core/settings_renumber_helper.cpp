@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
         SettingsStore store(args.at(1));
         if (!store.exists(Settings::ScheduleEventCount))
             RenumberFamily::create(store, records);
+        // The store reads a family when it is first used: done before "ready", every run's
+        // rounds cost the same as the first run's.
+        store.read(Settings::ScheduleName.at(1));
         std::printf("ready\n");
         std::fflush(stdout);
         QElapsedTimer alive;

@@ -37,6 +37,22 @@ private:
     std::optional<StoreHome> m_env;
 };
 
+// Base of the test classes that work on the settings file itself: a fresh home per test
+// function, and no store open.
+class SettingsFileTest : public QObject {
+    Q_OBJECT
+protected:
+    QString path() const { return m_home->settingsPath(); }
+    QString homeRoot() const { return m_home->root(); }
+
+private Q_SLOTS:
+    void init() { m_home.emplace(); }
+    void cleanup() { m_home.reset(); }
+
+private:
+    std::optional<TempHome> m_home;
+};
+
 // The message of the AppError the call raises; empty when it raises none.
 template <typename F> QString errorOf(F&& call) {
     try {

@@ -78,20 +78,15 @@ private:
 
 } // namespace
 
-class TestSettingsFile : public QObject {
+class TestSettingsFile : public SettingsFileTest {
     Q_OBJECT
-    std::optional<TempHome> m_home;
-    QString path() const { return m_home->settingsPath(); }
 
 private Q_SLOTS:
-    void init() { m_home.emplace(); }
-    void cleanup() { m_home.reset(); }
-
     void onlyTheUserCanReadIt() {
         SettingsStore store(path());
         store.write(Settings::TipNo, 3);
         const QFileInfo dir(QFileInfo(path()).absolutePath());
-        QCOMPARE(dir.filePath(), m_home->root() + u"/config/Zelmo/Quillory"_s);
+        QCOMPARE(dir.filePath(), homeRoot() + u"/config/Zelmo/Quillory"_s);
         QCOMPARE(dir.permissions() & 0x0077, QFile::Permissions());
         QCOMPARE(QFileInfo(path()).permissions() & 0x0177, QFile::Permissions());
         QVERIFY(QFileInfo(path()).permissions().testFlag(QFile::WriteOwner));
@@ -127,13 +122,13 @@ private Q_SLOTS:
         QCOMPARE(store.read(Settings::LastBirthdayCheck), QDate(1899, 12, 31));
     }
 
-    void damagedFileIsMovedAside_data() {
+    void damagedFileIsKeptAside_data() {
         QTest::addColumn<Damage>("damage");
         QTest::newRow("not a database") << Damage::Garbage;
         QTest::newRow("damaged page") << Damage::BadPage;
         QTest::newRow("table of another program") << Damage::ForeignTable;
     }
-    void damagedFileIsMovedAside() {
+    void damagedFileIsKeptAside() {
         QFETCH(Damage, damage);
         switch (damage) {
         case Damage::Garbage:
@@ -155,7 +150,12 @@ private Q_SLOTS:
         QVERIFY(!store.recoveredFrom().isEmpty());
         QVERIFY(store.recoveredFrom().startsWith(path() + u".corrupt-"_s));
         QCOMPARE(readFile(store.recoveredFrom()), damaged);
-        QVERIFY(!store.exists(Settings::ScheduleEventCount));
+        // What could be read is kept, whole: the count matches the records.
+        const int count = store.read(Settings::ScheduleEventCount);
+        for (int n = 1; n <= count; ++n)
+            QVERIFY(store.read(Settings::ScheduleName.at(n)).startsWith(u"an event"_s));
+        QVERIFY(!store.exists(Settings::ScheduleName.at(count + 1)));
+        QVERIFY(store.loadReport().message().contains(store.recoveredFrom()));
         store.write(Settings::TipNo, 4);
         QCOMPARE(store.read(Settings::TipNo), 4);
     }

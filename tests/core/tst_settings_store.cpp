@@ -261,6 +261,65 @@ private Q_SLOTS:
         QCOMPARE(scheduleRows(store()), (QStringList{scheduleRow(2), u"name3|kind3|-|time3|-"_s}));
     }
 
+    // Deleted records leave gaps in the file's own numbering; numbers as the program sees them
+    // stay without gaps, across a reopen, an undone transaction and an emptied family.
+    void deletionsKeepNumberingAcrossReopenAndUndo() {
+        writeScheduleEvents(store(), 6);
+        store().deleteFamilyRecord(Settings::ScheduleEvents, 1);
+        store().deleteFamilyRecord(Settings::ScheduleEvents, 3);
+        const QStringList kept{scheduleRow(2), scheduleRow(3), scheduleRow(5), scheduleRow(6)};
+        QCOMPARE(scheduleRows(store()), kept);
+        reopen();
+        QCOMPARE(scheduleRows(store()), kept);
+
+        QCOMPARE(errorOf([&] {
+                     store().transaction([&] {
+                         store().deleteFamilyRecord(Settings::ScheduleEvents, 2);
+                         store().write(Settings::ScheduleName.at(4), u"appended"_s);
+                         throw AppError(u"stop"_s);
+                     });
+                 }),
+                 u"stop"_s);
+        QCOMPARE(scheduleRows(store()), kept);
+        reopen();
+        QCOMPARE(scheduleRows(store()), kept);
+
+        // A record appended after deletions is the next number, and an emptied family starts
+        // its numbering afresh.
+        store().transaction([&] {
+            store().write(Settings::ScheduleName.at(5), u"five"_s);
+            store().write(Settings::ScheduleEventCount, 5);
+        });
+        QCOMPARE(store().read(Settings::ScheduleName.at(5)), u"five"_s);
+        for (int n = 5; n >= 1; --n)
+            store().deleteFamilyRecord(Settings::ScheduleEvents, 1);
+        QCOMPARE(store().read(Settings::ScheduleEventCount), 0);
+        writeScheduleEvents(store(), 2);
+        reopen();
+        QCOMPARE(scheduleRows(store()), (QStringList{scheduleRow(1), scheduleRow(2)}));
+    }
+
+    // Names that begin like a family's fields but name no record are values like any other.
+    void namesBesideFamilyRecords() {
+        const QStringList others{u"ScheduleName0"_s, u"ScheduleName01"_s, u"ScheduleNameX"_s, u"ScheduleName"_s};
+        for (const QString& name : others)
+            store().write(StringValue{name}, name.toLower());
+        writeScheduleEvents(store(), 3);
+        store().deleteFamilyRecord(Settings::ScheduleEvents, 1);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const QString& name : others)
+                QCOMPARE(store().read(StringValue{name}), name.toLower());
+            QCOMPARE(scheduleRows(store()), (QStringList{scheduleRow(2), scheduleRow(3)}));
+            reopen();
+        }
+        store().rename(SettingsKey::Main, u"ScheduleNameX"_s, u"ScheduleName3"_s);
+        QCOMPARE(store().read(Settings::ScheduleName.at(3)), u"schedulenamex"_s);
+        QVERIFY(!store().exists(SettingsKey::Main, u"ScheduleNameX"_s));
+        store().rename(SettingsKey::Main, u"ScheduleName1"_s, u"Moved Name"_s);
+        QCOMPARE(store().read(StringValue{u"Moved Name"_s}), u"name2"_s);
+        QVERIFY(!store().exists(Settings::ScheduleName.at(1)));
+    }
+
     void transactionsAreAllOrNothing() {
         store().write(Text, u"before"_s);
         const QString error = errorOf([&] {

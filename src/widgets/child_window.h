@@ -62,6 +62,10 @@ protected:
 
     // Writes 0 to the value and starts the close poll.
     void enableDeactivationPoll(const IntValue& value);
+    // The answer to a close request: 2 is written and the window closes. A window that has
+    // work to finish first (the diary packs its entries) answers once it is done.
+    virtual void deactivate();
+    void answerDeactivation();
 
     void closeEvent(QCloseEvent* event) override;
 

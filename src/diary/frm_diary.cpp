@@ -18,7 +18,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -238,13 +237,6 @@ void TFrmDiary::TerminationTimerTimer() {
         return;
     context().store.write(Settings::DiaryTermination, false);
     closeWindow();
-}
-
-void TFrmDiary::closeWindow() {
-    if (QMdiSubWindow* frame = subWindow())
-        frame->close();
-    else
-        close();
 }
 
 bool TFrmDiary::canClose() {

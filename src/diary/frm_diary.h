@@ -82,7 +82,6 @@ private:
     void tableAfterEdit();
     void tableAfterScroll();
 
-    void closeWindow();
     void runGuarded(void (TFrmDiary::*handler)());
     void releaseTable();
     void startPacking();

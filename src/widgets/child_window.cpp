@@ -51,6 +51,10 @@ QMdiSubWindow* ChildWindow::subWindow() const {
 
 void ChildWindow::closeForExit() {
     m_closingForExit = true;
+    closeWindow();
+}
+
+void ChildWindow::closeWindow() {
     if (QMdiSubWindow* frame = subWindow())
         frame->close();
     else

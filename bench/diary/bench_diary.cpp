@@ -2,6 +2,7 @@
 // archive and finding today's entry, packing it back, and how long closing the window holds
 // the user-interface thread while the packing runs beside it.
 #include "core/app_context.h"
+#include "core/app_folders.h"
 #include "core/clock.h"
 #include "core/configuration.h"
 #include "core/dialogs.h"

@@ -31,7 +31,6 @@ private Q_SLOTS:
         registerChildWindows(registry);
         TFrmMDIMain window(services, registry, nullptr);
         window.start();
-        services.store.write(Settings::ConfirmTerminate, false);
 
         QAction* command = window.action(u"DiaryEvent"_s);
         QVERIFY(command->isEnabled());
@@ -43,7 +42,7 @@ private Q_SLOTS:
         QTest::keyClicks(diary->findChild<QPlainTextEdit*>(u"EntryMemo"_s), u"Last words. "_s);
 
         const DiaryWorkingCopy copy = diary->workingCopy();
-        window.ExitEventExecute();
+        window.terminate(); // the exit without its question
         // Nothing is left to pack once the exit has run.
         QVERIFY(!copy.isUnpacked());
         DiaryWorkingCopy reopened = copy;

@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "core/date_text.h"
 #include "core/dialogs.h"
+#include "core/guarded_slot.h"
 #include "core/record_table.h"
 #include "core/settings_names.h"
 #include "core/settings_store.h"
@@ -32,10 +33,10 @@ TFrmDiary::TFrmDiary(AppContext& context)
     TerminationTimer.setObjectName(u"TerminationTimer"_s);
     TerminationTimer.setSingleShot(true);
     TerminationTimer.setInterval(TerminationCheckMs);
-    connect(&TerminationTimer, &QTimer::timeout, this, &TFrmDiary::TerminationTimerTimer);
+    guardedConnect(&TerminationTimer, &QTimer::timeout, this, &TFrmDiary::TerminationTimerTimer, context.actions);
     updateControls();
     enableDeactivationPoll(Settings::DiaryDeactivation);
-    QTimer::singleShot(0, this, &TFrmDiary::load);
+    QTimer::singleShot(0, this, [this] { runGuarded(this->context().actions, [this] { load(); }); });
 }
 
 TFrmDiary::~TFrmDiary() {

@@ -82,7 +82,6 @@ private:
     void tableAfterEdit();
     void tableAfterScroll();
 
-    void runGuarded(void (TFrmDiary::*handler)());
     void releaseTable();
     void startPacking();
     void packingEnded(const QString& error);

@@ -2,7 +2,7 @@
 #include "frm_diary.h"
 
 #include "core/app_context.h"
-#include "core/app_error.h"
+#include "core/guarded_slot.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -94,7 +94,7 @@ void TFrmDiary::buildControls() {
 
     auto* deleteKey = new QShortcut(QKeySequence(Qt::Key_Delete), m_dates);
     deleteKey->setContext(Qt::WidgetShortcut);
-    connect(deleteKey, &QShortcut::activated, this, [this] { runGuarded(&TFrmDiary::DeleteExecute); });
+    guardedConnect(deleteKey, &QShortcut::activated, this, &TFrmDiary::DeleteExecute, context().actions);
 }
 
 QAction* TFrmDiary::addCommand(const QString& name, const QString& caption, const QString& hint,
@@ -108,7 +108,7 @@ QAction* TFrmDiary::addCommand(const QString& name, const QString& caption, cons
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     }
     addAction(action);
-    connect(action, &QAction::triggered, this, [this, handler] { runGuarded(handler); });
+    guardedConnect(action, &QAction::triggered, this, handler, context().actions);
     button->setToolTip(hint);
     connect(button, &QPushButton::clicked, action, &QAction::trigger);
     return action;
@@ -131,15 +131,6 @@ void TFrmDiary::createCommands() {
     connect(m_cancel, &QAction::enabledChanged, m_cancelButton, &QPushButton::setEnabled);
 }
 
-// A failure of the table (a full disk, a damaged file) reaches the error handler; the window stays.
-void TFrmDiary::runGuarded(void (TFrmDiary::*handler)()) {
-    try {
-        (this->*handler)();
-    } catch (const AppError& error) {
-        context().actions.reportError(error.message());
-    }
-}
-
 void TFrmDiary::HelpExecute() {
     context().actions.showHelp(HelpTopic);
 }
@@ -156,12 +147,12 @@ bool TFrmDiary::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_picker && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            runGuarded(&TFrmDiary::jumpToPickedDate);
+            runGuarded(context().actions, [this] { jumpToPickedDate(); });
             return true;
         }
     }
     // Closing the picker's calendar jumps, once the picked day is in the picker.
     if (watched != m_memo && watched != m_picker && event->type() == QEvent::Hide)
-        QTimer::singleShot(0, this, [this] { runGuarded(&TFrmDiary::jumpToPickedDate); });
+        QTimer::singleShot(0, this, [this] { runGuarded(context().actions, [this] { jumpToPickedDate(); }); });
     return ChildWindow::eventFilter(watched, event);
 }

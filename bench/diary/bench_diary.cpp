@@ -5,6 +5,7 @@
 #include "core/app_folders.h"
 #include "core/clock.h"
 #include "core/configuration.h"
+#include "core/connection_state.h"
 #include "core/dialogs.h"
 #include "core/layout_ini.h"
 #include "core/second_tick.h"
@@ -137,7 +138,8 @@ void BM_DiaryWindow(benchmark::State& state) {
     SoundPlayer sounds;
     NoMainWindow actions;
     SecondTick tick;
-    AppContext context{store, layout, config, clock, dialogs, shell, sounds, folders, actions, tick};
+    ConnectionState connection;
+    AppContext context{store, layout, config, clock, dialogs, shell, sounds, folders, actions, tick, connection};
     QMdiArea area;
     area.show();
     double openMs = 0, closeHoldMs = 0, packedMs = 0;

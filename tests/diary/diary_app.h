@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/configuration.h"
+#include "core/connection_state.h"
 #include "core/layout_ini.h"
 #include "core/second_tick.h"
 #include "core/settings_names.h"
@@ -49,7 +50,9 @@ struct DiaryApp {
     SoundPlayer sounds;
     RecordingActions actions;
     SecondTick tick;
-    AppContext context{settings, layout, config, clock, dialogs, shell, sounds, home.folders(), actions, tick};
+    ConnectionState connection;
+    AppContext context{settings, layout,         config,  clock, dialogs,
+                       shell,    sounds,         home.folders(), actions, tick, connection};
     QMdiArea area;
 
     DiaryApp() {

@@ -1,5 +1,6 @@
 #include "child_window_classes.h"
 
+#include "diary/diary_windows.h"
 #include "launcher/launcher_windows.h"
 #include "schedule/schedule_windows.h"
 
@@ -14,8 +15,7 @@ ChildWindowTable windowsToCome() {
     for (const auto& [action, className] :
          {std::pair{u"ContactManagerEvent"_s, u"TFrmContactManager"_s}, {u"QuickNoteEvent"_s, u"TFrmQuickNote"_s},
           {u"EmailClientEvent"_s, u"TFrmEmailClient"_s}, {u"QuickDialEvent"_s, u"TFrmQuickDial"_s},
-          {QString(), u"TFrmBirthDayReminder"_s},
-          {u"DiaryEvent"_s, u"TFrmDiary"_s}})
+          {QString(), u"TFrmBirthDayReminder"_s}})
         windows.append({action, className, {}, 0});
     return windows;
 }
@@ -25,6 +25,7 @@ ChildWindowTable programWindows() {
     // One line per subsystem.
     return scheduleWindows()
            + launcherWindows()
+           + diaryWindows()
            + windowsToCome();
 }
 

@@ -1,7 +1,7 @@
 #include "frm_about.h"
 
 #include "clickable_text.h"
-#include "dialog_frame.h"
+#include "widgets/dialog_frame.h"
 #include "core/shell.h"
 
 #include <QHBoxLayout>

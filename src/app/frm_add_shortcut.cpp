@@ -1,6 +1,6 @@
 #include "frm_add_shortcut.h"
 
-#include "dialog_frame.h"
+#include "widgets/dialog_frame.h"
 #include "core/dialogs.h"
 
 #include <QFileInfo>

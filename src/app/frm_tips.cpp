@@ -1,6 +1,6 @@
 #include "frm_tips.h"
 
-#include "dialog_frame.h"
+#include "widgets/dialog_frame.h"
 #include "core/settings_names.h"
 #include "core/settings_store.h"
 #include "tips_table.h"

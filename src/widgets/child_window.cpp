@@ -31,6 +31,7 @@ ChildWindow::ChildWindow(AppContext& context, const QString& className, int help
     statusBar()->setSizeGripEnabled(false);
 
     m_statusTimer.setObjectName(QStringLiteral("StatusTimer"));
+    m_statusTimer.setParent(this); // found by name; as a member it is gone before the window
     m_statusTimer.setSingleShot(true);
     m_statusTimer.setInterval(StatusResetMs);
     connect(&m_statusTimer, &QTimer::timeout, this, [this] { m_statusLabel->setText(readyText); });
@@ -50,6 +51,10 @@ QMdiSubWindow* ChildWindow::subWindow() const {
 
 void ChildWindow::closeForExit() {
     m_closingForExit = true;
+    closeWindow();
+}
+
+void ChildWindow::closeWindow() {
     if (QMdiSubWindow* frame = subWindow())
         frame->close();
     else
@@ -79,8 +84,16 @@ void ChildWindow::pollDeactivation() {
         m_context.store.read(m_deactivationValue) != Settings::DeactivationRequested)
         return;
     m_deactivationTimer.stop();
-    m_context.store.write(m_deactivationValue, Settings::DeactivationDone);
+    deactivate();
+}
+
+void ChildWindow::deactivate() {
+    answerDeactivation();
     closeForExit();
+}
+
+void ChildWindow::answerDeactivation() {
+    m_context.store.write(m_deactivationValue, Settings::DeactivationDone);
 }
 
 void ChildWindow::closeEvent(QCloseEvent* event) {

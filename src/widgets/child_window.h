@@ -40,6 +40,8 @@ public:
     // Closes the window for the end of the program: its state is saved, and a window that
     // would only minimize on a user's close really closes.
     void closeForExit();
+    // Closes the window as the user's close box does (the MDI frame with it).
+    void closeWindow();
     bool isClosingForExit() const { return m_closingForExit; }
     // The program is ending and closeForExit() follows: an answer a dialog of the window
     // gives from now on was not the user's, and no timer of the window starts new work.
@@ -62,6 +64,10 @@ protected:
 
     // Writes 0 to the value and starts the close poll.
     void enableDeactivationPoll(const IntValue& value);
+    // The answer to a close request: 2 is written and the window closes. A window that has
+    // work to finish first (the diary packs its entries) answers once it is done.
+    virtual void deactivate();
+    void answerDeactivation();
 
     void closeEvent(QCloseEvent* event) override;
 

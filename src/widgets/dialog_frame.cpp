@@ -1,6 +1,6 @@
 #include "dialog_frame.h"
 
-#include "widgets/help_viewer.h"
+#include "help_viewer.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -20,14 +20,14 @@ void DialogFrame::prepare(QDialog* dialog, const QString& className, const QStri
     HelpViewer::setHelpTopic(dialog, helpTopic);
 }
 
-QLabel* DialogFrame::picture(QWidget* parent, const QString& themeIcon) {
+QLabel* DialogFrame::picture(QWidget* parent, const QString& themeIcon, int size) {
     QIcon icon = themeIcon.isEmpty() ? QIcon() : QIcon::fromTheme(themeIcon);
     if (icon.isNull())
         icon = QApplication::windowIcon();
     if (icon.isNull())
         icon = parent->style()->standardIcon(QStyle::SP_MessageBoxInformation);
     auto* label = new QLabel(parent);
-    label->setPixmap(icon.pixmap(48, 48));
+    label->setPixmap(icon.pixmap(size, size));
     return label;
 }
 

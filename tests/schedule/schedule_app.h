@@ -3,6 +3,7 @@
 #include "contacts/contact_tables.h"
 #include "manual_clock.h"
 #include "modal_driver.h"
+#include "recording_actions.h"
 #include "core/app_context.h"
 #include "core/configuration.h"
 #include "core/layout_ini.h"
@@ -17,23 +18,6 @@
 #include <QFile>
 #include <QtEndian>
 #include <functional>
-
-// The main window's side as a child window sees it, recorded for the test.
-struct RecordingActions : MainWindowActions {
-    QStringList actions;
-    QStringList reported;
-    QStringList logged;
-    QList<int> helpTopics;
-    int modalsRun = 0;
-    void runAction(const QString& name) override { actions.append(name); }
-    void reportError(const QString& message) override { reported.append(message); }
-    void logError(const QString& message) override { logged.append(message); }
-    void showHelp(int topic) override { helpTopics.append(topic); }
-    void runModal(const std::function<void()>& dialog) override {
-        ++modalsRun;
-        dialog();
-    }
-};
 
 // A short, silent but valid RIFF/WAVE file (PCM, 8 kHz, mono, 8 bit).
 inline void writeWave(const QString& path) {

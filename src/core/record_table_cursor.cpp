@@ -56,6 +56,11 @@ void RecordTable::placeWrittenRow(qint64 rowId, bool inserted) {
 }
 
 int RecordTable::positionOf(qint64 rowId) const {
+    // Rows in record order are sorted: a binary search finds one among a million at once.
+    if (m_query->followsRowIds()) {
+        const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), rowId);
+        return it == m_rows.end() || *it != rowId ? -1 : int(it - m_rows.begin());
+    }
     const auto it = std::find(m_rows.begin(), m_rows.end(), rowId);
     return it == m_rows.end() ? -1 : int(it - m_rows.begin());
 }

@@ -175,10 +175,10 @@ std::vector<qint64> RecordQuery::filteredInIndexOrder(RecordTableDb::Connection&
     return ordered;
 }
 
-std::optional<qint64> RecordQuery::findFirst(RecordTableDb::Connection& db,
-                                             const Condition& condition) const {
-    QVariantList binds;
-    Statement query(db, select(m_filter, {condition}, binds, true) + QStringLiteral(" LIMIT 1"));
+namespace {
+
+std::optional<qint64> firstRowId(RecordTableDb::Connection& db, const QString& sql, const QVariantList& binds) {
+    Statement query(db, sql);
     for (int i = 0; i < binds.size(); ++i)
         query.bind(i + 1, binds.at(i));
     std::optional<qint64> result;
@@ -186,6 +186,15 @@ std::optional<qint64> RecordQuery::findFirst(RecordTableDb::Connection& db,
         result = query.columnInt(0);
     query.reset();
     return result;
+}
+
+} // namespace
+
+std::optional<qint64> RecordQuery::findFirst(RecordTableDb::Connection& db,
+                                             const Condition& condition) const {
+    QVariantList binds;
+    const QString sql = select(m_filter, {condition}, binds, true) + QStringLiteral(" LIMIT 1");
+    return firstRowId(db, sql, binds);
 }
 
 std::optional<qint64> RecordQuery::findByIndex(RecordTableDb::Connection& db, const QVariant& storedValue,
@@ -226,13 +235,7 @@ std::optional<qint64> RecordQuery::findPrefix(RecordTableDb::Connection& db, int
     if (!range.high.isEmpty())
         conditions.push_back({key + QStringLiteral(" < ?"), range.high});
     QVariantList binds;
-    Statement query(db, select(m_filter, conditions, binds, false) +
-                            QStringLiteral(" ORDER BY %1, rowid LIMIT 1").arg(key));
-    for (int i = 0; i < binds.size(); ++i)
-        query.bind(i + 1, binds.at(i));
-    std::optional<qint64> result;
-    if (query.step())
-        result = query.columnInt(0);
-    query.reset();
-    return result;
+    const QString sql =
+        select(m_filter, conditions, binds, false) + QStringLiteral(" ORDER BY %1, rowid LIMIT 1").arg(key);
+    return firstRowId(db, sql, binds);
 }

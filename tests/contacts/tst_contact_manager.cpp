@@ -1,6 +1,8 @@
 // The Contact Manager through its real window: record actions, captions, status texts,
 // capitals and field sizes, hand-offs, polls and closing.
+#include "app/child_window_classes.h"
 #include "contacts_app.h"
+#include "widgets/child_window_registry.h"
 #include "../shell_dialogs/url_recorder.h"
 #include "contacts/contact_info_page.h"
 #include "contacts/general_page.h"
@@ -197,6 +199,17 @@ private Q_SLOTS:
         auto contacts = ContactTables::openContacts(app.dataDir());
         contacts->setRecordNumber(2);
         QCOMPARE(contacts->text(u"NickName"_s), u"Ödi"_s);
+    }
+
+    // The program's registration opens this window for the class the command names.
+    void registeredForTheMainWindowsCommand() {
+        ContactsApp app;
+        ChildWindowRegistry registry;
+        registerChildWindows(registry);
+        QVERIFY(registry.isAvailable(TFrmContactManager::className()));
+        std::unique_ptr<ChildWindow> window(registry.create(TFrmContactManager::className(), app.context));
+        QVERIFY(qobject_cast<TFrmContactManager*>(window.get()));
+        QCOMPARE(window->helpTopic(), 8);
     }
 
     // A table that cannot be opened is reported and no window opens.

@@ -13,6 +13,7 @@
 #include "core/app_error.h"
 #include "core/app_folders.h"
 #include "core/configuration.h"
+#include "core/guarded_slot.h"
 #include "core/dialogs.h"
 #include "core/settings_names.h"
 #include "core/settings_store.h"
@@ -127,12 +128,8 @@ void TFrmContactManager::load() {
 }
 
 void TFrmContactManager::guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        appContext().actions.reportError(QString::fromUtf8(error.what()));
-        updateActions();
-    }
+    runGuarded(appContext().actions, handler);
+    updateActions(); // a failed step may have left the table in another state
 }
 
 namespace {
@@ -320,6 +317,8 @@ void TFrmContactManager::showEvent(QShowEvent* event) {
 }
 
 void TFrmContactManager::DetailsTimerTimer() {
+    if (isClosingForExit()) // the program is ending: no new work
+        return;
     SettingsStore& store = appContext().store;
     const int number = store.read(Settings::DetailsTask);
     if (number == 0)

@@ -1,6 +1,7 @@
 // The record table engine on a generated Contacts.dat, each figure beside the same work done
 // by plain SQLite queries on the same file (the limit). Run with --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true for medians.
+#include "contact_data.h"
 #include "contacts/contact_tables.h"
 #include "core/record_table_collation.h"
 #include "core/record_table_db.h"
@@ -8,70 +9,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <map>
 #include <sqlite3.h>
 
 namespace {
 
-const QStringList firstNames = {
-    QStringLiteral("Ayşe"),   QStringLiteral("Çağrı"), QStringLiteral("Özlem"),   QStringLiteral("İsmail"),
-    QStringLiteral("Jürgen"), QStringLiteral("Grete"), QStringLiteral("Émile"),   QStringLiteral("Chloé"),
-    QStringLiteral("José"),   QStringLiteral("Núria"), QStringLiteral("Łukasz"),  QStringLiteral("Zofia"),
-    QStringLiteral("Νίκος"),  QStringLiteral("Ελένη"), QStringLiteral("Дмитрий"), QStringLiteral("Анна"),
-    QStringLiteral("John"),   QStringLiteral("Mary"),  QStringLiteral("Björn"),   QStringLiteral("Åsa"),
-    QStringLiteral("Mehmet"), QStringLiteral("Fatma"), QStringLiteral("Lars"),    QStringLiteral("Søren")};
-const QStringList surnames = {
-    QStringLiteral("Öztürk"),       QStringLiteral("Çelik"),    QStringLiteral("Yılmaz"),
-    QStringLiteral("Şahin"),        QStringLiteral("Müller"),   QStringLiteral("Schäfer"),
-    QStringLiteral("Lefèvre"),      QStringLiteral("Dubois"),   QStringLiteral("García"),
-    QStringLiteral("Muñoz"),        QStringLiteral("Wójcik"),   QStringLiteral("Kowalski"),
-    QStringLiteral("Παπαδόπουλος"), QStringLiteral("Γεωργίου"), QStringLiteral("Иванов"),
-    QStringLiteral("Смирнова"),     QStringLiteral("Smith"),    QStringLiteral("O'Brien"),
-    QStringLiteral("Lindqvist"),    QStringLiteral("Ångström"), QStringLiteral("Kaya"),
-    QStringLiteral("Demir"),        QStringLiteral("Hansen"),   QStringLiteral("Jørgensen")};
-const QStringList cities = {QStringLiteral("İstanbul"), QStringLiteral("Çankaya"), QStringLiteral("München"),
-                            QStringLiteral("Lyon"),     QStringLiteral("Sevilla"), QStringLiteral("Kraków"),
-                            QStringLiteral("Αθήνα"),    QStringLiteral("Москва"),  QStringLiteral("Dublin"),
-                            QStringLiteral("Malmö"),    QStringLiteral("Århus"),   QStringLiteral("İzmir")};
-
-// One generated data folder per size, kept for the whole run.
-QString dataFolder(int contacts) {
-    static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
-    auto& dir = folders[contacts];
-    if (dir)
-        return dir->path();
-    dir = std::make_unique<QTemporaryDir>();
-    const QString path = dir->filePath(ContactTables::contactsFile);
-    ContactTables::contactsSchema().createFile(path);
-    // Bulk load in one transaction, keys written as the engine writes them.
-    RecordTableDb::Connection db(path, RecordTableDb::Connection::Mode::OpenExisting, 5000);
-    RecordTableDb::Transaction transaction(db);
-    RecordTableDb::Statement insert(
-        db,
-        QStringLiteral("INSERT INTO records (SurName, \"SurName~key\", FirstName, \"FirstName~key\", Gender, "
-                       "Category, City, Country, Stretch, HomePhone, MobilePhone, EmailAddress1, BirthDate, "
-                       "Notes) VALUES (?,?,?,?,?,?,?,?,1,?,?,?,?,?)"));
-    QRandomGenerator random(4242);
-    for (int i = 0; i < contacts; ++i) {
-        const QString surname =
-            surnames.at(random.bounded(surnames.size())) + QString::number(random.bounded(1000));
-        const QString first = firstNames.at(random.bounded(firstNames.size()));
-        insert.bind(1, surname).bind(2, RecordTableCollation::sortKey(surname));
-        insert.bind(3, first).bind(4, RecordTableCollation::sortKey(first));
-        insert.bind(5, random.bounded(2) ? QStringLiteral("Male") : QStringLiteral("Female"));
-        insert.bind(6, QStringLiteral("Friends")).bind(7, cities.at(random.bounded(cities.size())));
-        insert.bind(8, QStringLiteral("Somewhere")).bind(9, QStringLiteral("+90 312 555 %1").arg(i));
-        insert.bind(10, QStringLiteral("+49 170 %1").arg(i))
-            .bind(11, QStringLiteral("person%1@example.org").arg(i));
-        insert.bind(12, QStringLiteral("19%1-0%2-1%3").arg(50 + i % 50).arg(1 + i % 9).arg(i % 10));
-        insert.bind(13, QStringLiteral("A few words about this contact.")).run();
-    }
-    transaction.commit();
-    return dir->path();
-}
+using ContactData::dataFolder;
+using ContactData::surnames;
 
 sqlite3* openPlain(int contacts) {
     sqlite3* db = nullptr;
@@ -263,13 +207,181 @@ void MemoryOfOneHandle(benchmark::State& state) {
     state.counters["handle_MB"] = double(delta) / 1024.0;
 }
 
+const QStringList indexNames = {QStringLiteral("Arranged"), QStringLiteral("ByName"),
+                                QStringLiteral("BySurName")};
+const char* const orderColumns[] = {"rowid", "\"FirstName~key\", rowid", "\"SurName~key\", rowid"};
+
+// What a user types into the incremental box, one keystroke at a time.
+QStringList keystrokes(const QString& word) {
+    QStringList typed;
+    for (qsizetype i = 1; i <= word.size(); ++i)
+        typed << word.left(i).toLower();
+    return typed;
+}
+const QStringList typedSurnames = keystrokes(QStringLiteral("Öztürk5")) + keystrokes(QStringLiteral("Ἀθη")) +
+                                  keystrokes(QStringLiteral("O'Brien1")) + keystrokes(QStringLiteral("Zzz"));
+const QStringList typedEmails = keystrokes(QStringLiteral("person4321")) + keystrokes(QStringLiteral("nobody"));
+
+void IncrementalSearchSurName(benchmark::State& state) {
+    auto table = ContactTables::openContacts(dataFolder(int(state.range(0))));
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            table->locatePrefix(QStringLiteral("SurName"), typedSurnames.at(i++ % typedSurnames.size())));
+}
+
+void IncrementalSearchSurName_Limit(benchmark::State& state) {
+    sqlite3* db = openPlain(int(state.range(0)));
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT rowid FROM records WHERE \"SurName~key\" >= ? AND \"SurName~key\" < ? "
+                       "ORDER BY \"SurName~key\", rowid LIMIT 1",
+                       -1, &stmt, nullptr);
+    int i = 0;
+    for (auto _ : state) {
+        const auto range = RecordTableCollation::prefixRange(typedSurnames.at(i++ % typedSurnames.size()));
+        sqlite3_bind_blob(stmt, 1, range.low.constData(), int(range.low.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(stmt, 2, range.high.constData(), int(range.high.size()), SQLITE_STATIC);
+        benchmark::DoNotOptimize(sqlite3_step(stmt));
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+// A field without a sort key: the search reads the table in record order until a match.
+void IncrementalSearchEmail(benchmark::State& state) {
+    auto table = ContactTables::openContacts(dataFolder(int(state.range(0))));
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            table->locatePrefix(QStringLiteral("EmailAddress1"), typedEmails.at(i++ % typedEmails.size())));
+}
+
+void IncrementalSearchEmail_Limit(benchmark::State& state) {
+    sqlite3* db = openPlain(int(state.range(0)));
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rowid FROM records WHERE EmailAddress1 LIKE ? ORDER BY rowid LIMIT 1", -1,
+                       &stmt, nullptr);
+    int i = 0;
+    for (auto _ : state) {
+        const QByteArray pattern = typedEmails.at(i++ % typedEmails.size()).toUtf8() + '%';
+        sqlite3_bind_text(stmt, 1, pattern.constData(), int(pattern.size()), SQLITE_STATIC);
+        benchmark::DoNotOptimize(sqlite3_step(stmt));
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+// One filter switched on in each index order (0 record order, 1 first name, 2 surname).
+void FilterCityInOrder(benchmark::State& state) {
+    auto table = ContactTables::openContacts(dataFolder(int(state.range(0))),
+                                             indexNames.at(int(state.range(1))));
+    table->setFilter(QStringLiteral("City='çankaya'"));
+    for (auto _ : state) {
+        table->setFiltered(true);
+        benchmark::DoNotOptimize(table->recordCount());
+        state.PauseTiming();
+        table->setFiltered(false);
+        state.ResumeTiming();
+    }
+}
+
+void FilterCityInOrder_Limit(benchmark::State& state) {
+    sqlite3* db = openPlain(int(state.range(0)));
+    const QByteArray sql = QByteArrayLiteral("SELECT rowid FROM records WHERE City = ? COLLATE NOCASE ORDER BY ") +
+                           orderColumns[state.range(1)];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stepAll(db, sql.constData(), QByteArrayLiteral("Çankaya")));
+    sqlite3_close(db);
+}
+
+// Editing the surname of the record in the middle and posting, in record or surname order.
+void PostEdit(benchmark::State& state) {
+    const int n = int(state.range(0));
+    auto table = ContactTables::openContacts(dataFolder(n), indexNames.at(int(state.range(1))));
+    table->setRecordNumber(n / 2);
+    int i = 0;
+    for (auto _ : state) {
+        table->edit();
+        table->setText(QStringLiteral("SurName"), surnames.at(i++ % surnames.size()));
+        table->post();
+    }
+}
+
+void PostEdit_Limit(benchmark::State& state) {
+    const int n = int(state.range(0));
+    sqlite3* db = openPlain(n);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE records SET SurName = ?, \"SurName~key\" = ? WHERE rowid = ?", -1, &stmt,
+                       nullptr);
+    int i = 0;
+    for (auto _ : state) {
+        const QString surname = surnames.at(i++ % surnames.size());
+        const QByteArray text = surname.toUtf8();
+        const QByteArray key = RecordTableCollation::sortKey(surname);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(stmt, 2, key.constData(), int(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(stmt, 3, n / 2);
+        benchmark::DoNotOptimize(sqlite3_step(stmt));
+        sqlite3_reset(stmt);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+void NextRecord(benchmark::State& state) {
+    const int n = int(state.range(0));
+    auto table = ContactTables::openContacts(dataFolder(n));
+    table->setRecordNumber(n / 2);
+    for (auto _ : state) {
+        table->next();
+        if (table->eof())
+            table->first();
+        benchmark::DoNotOptimize(table->text(QStringLiteral("Notes")));
+    }
+}
+
+void NextRecord_Limit(benchmark::State& state) {
+    const int n = int(state.range(0));
+    sqlite3* db = openPlain(n);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM records WHERE rowid = ?", -1, &stmt, nullptr);
+    qint64 row = n / 2;
+    for (auto _ : state) {
+        sqlite3_bind_int64(stmt, 1, row = row % n + 1);
+        sqlite3_step(stmt);
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
 } // namespace
 
-#define CONTACT_SIZES Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)
+#define EACH_ORDER(unit)                                                                                   \
+    ArgsProduct({{10000, 100000}, {0, 1, 2}})->Args({1000000, 2})->Unit(benchmark::unit)
+BENCHMARK(IncrementalSearchSurName)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(IncrementalSearchSurName_Limit)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(IncrementalSearchEmail)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(IncrementalSearchEmail_Limit)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FilterCityInOrder)->EACH_ORDER(kMillisecond);
+BENCHMARK(FilterCityInOrder_Limit)->EACH_ORDER(kMillisecond);
+BENCHMARK(PostEdit)->EACH_ORDER(kMicrosecond);
+BENCHMARK(PostEdit_Limit)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NextRecord)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NextRecord_Limit)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+#define CONTACT_SIZES Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
 BENCHMARK(OpenAndMoveToMiddle)->CONTACT_SIZES;
 BENCHMARK(OpenAndMoveToMiddle_Limit)->CONTACT_SIZES;
-BENCHMARK(FindNearestBySurName)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FindNearestBySurName_Limit)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FindNearestBySurName)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FindNearestBySurName_Limit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SwitchIndexAndBack)->CONTACT_SIZES;
 BENCHMARK(SwitchIndexAndBack_Limit)->CONTACT_SIZES;
 BENCHMARK(FilterCityAndGender)->CONTACT_SIZES;

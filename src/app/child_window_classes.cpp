@@ -1,5 +1,6 @@
 #include "child_window_classes.h"
 
+#include "contacts/contacts_windows.h"
 #include "diary/diary_windows.h"
 #include "launcher/launcher_windows.h"
 #include "schedule/schedule_windows.h"
@@ -13,7 +14,7 @@ namespace {
 ChildWindowTable windowsToCome() {
     ChildWindowTable windows;
     for (const auto& [action, className] :
-         {std::pair{u"ContactManagerEvent"_s, u"TFrmContactManager"_s}, {u"QuickNoteEvent"_s, u"TFrmQuickNote"_s},
+         {std::pair{u"QuickNoteEvent"_s, u"TFrmQuickNote"_s},
           {u"EmailClientEvent"_s, u"TFrmEmailClient"_s}, {u"QuickDialEvent"_s, u"TFrmQuickDial"_s},
           {QString(), u"TFrmBirthDayReminder"_s}})
         windows.append({action, className, {}, 0});
@@ -24,6 +25,7 @@ ChildWindowTable windowsToCome() {
 ChildWindowTable programWindows() {
     // One line per subsystem.
     return scheduleWindows()
+           + contactsWindows()
            + launcherWindows()
            + diaryWindows()
            + windowsToCome();

@@ -227,10 +227,15 @@ void RecordTable::post() {
     if (!isEditing())
         return;
     Q_EMIT beforePost();
+    const bool othersWrote = m_db->dataVersion() != m_dataVersion;
+    const bool wasInsert = m_state == State::Insert;
     const qint64 rowId = writeRecord();
     m_state = State::Browse;
     m_modified = false;
-    reloadRows(rowId);
+    if (othersWrote)
+        reloadRows(rowId);
+    else
+        placeWrittenRow(rowId, wasInsert);
     loadCurrent();
     Q_EMIT stateChanged();
     notifyRecords();
@@ -266,12 +271,19 @@ void RecordTable::deleteRecord() {
         throw AppError(QStringLiteral("Table \"%1\" has no record to delete.").arg(m_fileName));
     Q_EMIT beforeDelete();
     const int position = m_pos;
+    const bool othersWrote = m_db->dataVersion() != m_dataVersion;
     Statement remove(*m_db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(TableSchema::dataTable));
     remove.bind(1, m_rows[size_t(position)]).run();
+    m_dataVersion = m_db->dataVersion();
     const bool wasEditing = isEditing();
     m_state = State::Browse;
     m_modified = false;
-    reloadRows(std::nullopt);
+    if (othersWrote) {
+        reloadRows(std::nullopt);
+    } else {
+        m_grid->clear();
+        m_rows.erase(m_rows.begin() + position);
+    }
     if (wasEditing)
         Q_EMIT stateChanged();
     moveToPosition(std::min(position, recordCount() - 1));

@@ -156,6 +156,7 @@ private:
     void setStored(int field, const QVariant& stored);
     void syncWithFile();
     void reloadRows(std::optional<qint64> keep);
+    void placeWrittenRow(qint64 rowId, bool inserted);
     void moveToPosition(int position);
     void moveToRow(qint64 rowId);
     void loadCurrent();

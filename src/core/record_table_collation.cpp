@@ -73,6 +73,22 @@ QByteArray sortKey(const QString& text) {
     return key;
 }
 
+KeyRange prefixRange(const QString& prefix) {
+    // A key is the primary weights, the level separator 01, then the secondary weights. The
+    // primary weights of a text's first characters begin the primary weights of the text.
+    const QByteArray key = sortKey(prefix);
+    const qsizetype separator = key.indexOf('\x01');
+    KeyRange range{separator < 0 ? key : key.left(separator), {}};
+    QByteArray high = range.low;
+    while (!high.isEmpty() && static_cast<unsigned char>(high.back()) == 0xff)
+        high.chop(1);
+    if (!high.isEmpty()) {
+        high.back() = char(static_cast<unsigned char>(high.back()) + 1);
+        range.high = high;
+    }
+    return range;
+}
+
 bool equalIgnoringCase(const QString& a, const QString& b) {
     return ucol_strcoll(collator(), utf16(a), int(a.size()), utf16(b), int(b.size())) == UCOL_EQUAL;
 }

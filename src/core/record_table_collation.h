@@ -15,6 +15,15 @@ namespace RecordTableCollation {
 // sqlite3 tool can still read the file.
 QByteArray sortKey(const QString& text);
 
+// The range of sort keys [low, high) that holds the key of every text beginning with prefix
+// (and of some that differ from it only in accents, which the caller tells apart): the
+// prefix's primary weights, and those with their last byte raised by one.
+struct KeyRange {
+    QByteArray low;
+    QByteArray high; // empty: no upper end
+};
+KeyRange prefixRange(const QString& prefix);
+
 bool equalIgnoringCase(const QString& a, const QString& b);
 
 // Changes when the collation rules change (a new ICU); stored keys are rebuilt then.

@@ -38,7 +38,29 @@ void RecordTable::reloadRows(std::optional<qint64> keep) {
         m_pos = keep ? std::clamp(previous, 0, recordCount() - 1) : 0;
 }
 
+// Only this handle wrote since the rows were read: the one written row moves to its place,
+// or out of sight when it no longer passes the filter or the link, and the rest stay.
+void RecordTable::placeWrittenRow(qint64 rowId, bool inserted) {
+    m_grid->clear();
+    const int previous = m_pos;
+    if (!inserted && m_pos >= 0)
+        m_rows.erase(m_rows.begin() + m_pos);
+    if (m_query->isVisible(*m_db, rowId)) {
+        const size_t hint = size_t(std::max(inserted ? m_insertPos : m_pos, 0));
+        const size_t place = m_query->placeOf(*m_db, m_rows, rowId, hint);
+        m_rows.insert(m_rows.begin() + qsizetype(place), rowId);
+        m_pos = int(place);
+    } else {
+        m_pos = m_rows.empty() ? -1 : std::clamp(previous, 0, recordCount() - 1);
+    }
+}
+
 int RecordTable::positionOf(qint64 rowId) const {
+    // Rows in record order are sorted: a binary search finds one among a million at once.
+    if (m_query->followsRowIds()) {
+        const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), rowId);
+        return it == m_rows.end() || *it != rowId ? -1 : int(it - m_rows.begin());
+    }
     const auto it = std::find(m_rows.begin(), m_rows.end(), rowId);
     return it == m_rows.end() ? -1 : int(it - m_rows.begin());
 }
@@ -142,7 +164,11 @@ void RecordTable::setIndexName(const QString& name) {
     syncWithFile();
     if (index == m_query->index())
         return;
+    // Two indexes led by the auto-increment field give the same order: nothing to read again.
+    const bool sameOrder = m_query->followsRowIds();
     m_query->setIndex(index);
+    if (sameOrder && m_query->followsRowIds())
+        return;
     reapplyKeepingRecord();
 }
 

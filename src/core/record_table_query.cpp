@@ -60,7 +60,8 @@ QVariant RecordQuery::valueFor(int field, bool caseInsensitive, const QVariant& 
     return storedValue;
 }
 
-QString RecordQuery::select(const std::vector<Condition>& extra, QVariantList& binds, bool ordered) const {
+QString RecordQuery::select(const std::vector<Condition>& filter, const std::vector<Condition>& extra,
+                            QVariantList& binds, bool ordered) const {
     QStringList where;
     auto add = [&](const Condition& c) {
         where << c.sql;
@@ -68,21 +69,24 @@ QString RecordQuery::select(const std::vector<Condition>& extra, QVariantList& b
     };
     if (m_link)
         add(*m_link);
-    for (const Condition& c : m_filter)
+    for (const Condition& c : filter)
         add(c);
     for (const Condition& c : extra)
         add(c);
+    return QStringLiteral("SELECT rowid FROM %1%2%3")
+        .arg(TableSchema::dataTable,
+             where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+             ordered ? QStringLiteral(" ORDER BY ") + orderColumns().join(QStringLiteral(", ")) : QString());
+}
 
+QStringList RecordQuery::orderColumns() const {
     QStringList order;
     if (m_index) {
         for (const QString& name : m_index->fields)
             order << columnFor(m_schema.fieldIndex(name), m_index->caseInsensitive);
     }
     order << QStringLiteral("rowid");
-    return QStringLiteral("SELECT rowid FROM %1%2%3")
-        .arg(TableSchema::dataTable,
-             where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-             ordered ? QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) : QString());
+    return order;
 }
 
 namespace {
@@ -115,26 +119,66 @@ bool RecordQuery::followsRowIds() const {
 }
 
 std::vector<qint64> RecordQuery::rowIds(RecordTableDb::Connection& db) const {
+    if (!m_filter.empty() && !followsRowIds())
+        return filteredInIndexOrder(db);
     // In rowid order SQLite would walk every page of the table; left free to choose, it reads
     // the rowids from the smallest index, and sorting them here is cheaper.
     const bool sortHere = followsRowIds();
+    std::vector<qint64> result = readRowIds(db, m_filter, !sortHere);
+    if (sortHere)
+        sortRowIds(result);
+    return result;
+}
+
+std::vector<qint64> RecordQuery::readRowIds(RecordTableDb::Connection& db, const std::vector<Condition>& filter,
+                                            bool ordered) const {
     QVariantList binds;
-    Statement query(db, select({}, binds, !sortHere));
+    Statement query(db, select(filter, {}, binds, ordered));
     for (int i = 0; i < binds.size(); ++i)
         query.bind(i + 1, binds.at(i));
     std::vector<qint64> result;
     while (query.step())
         result.push_back(query.columnInt(0));
     query.reset();
-    if (sortHere)
-        sortRowIds(result);
     return result;
 }
 
-std::optional<qint64> RecordQuery::findFirst(RecordTableDb::Connection& db,
-                                             const Condition& condition) const {
-    QVariantList binds;
-    Statement query(db, select({condition}, binds, true) + QStringLiteral(" LIMIT 1"));
+// Asked for filtered rows in an index order, SQLite walks the index and reads every row from
+// the table out of order. Two passes in file order cost less: the matching rowids from one
+// scan of the table, then the index's order read from the index alone, keeping the matches.
+std::vector<qint64> RecordQuery::filteredInIndexOrder(RecordTableDb::Connection& db) const {
+    std::vector<qint64> matching = readRowIds(db, m_filter, false);
+    if (matching.empty())
+        return matching;
+    sortRowIds(matching);
+    const qint64 first = matching.front();
+    const qint64 span = matching.back() - first + 1;
+    std::vector<bool> isMatch;
+    const bool dense = span <= qint64(matching.size()) * 64 + 4096;
+    if (dense) {
+        isMatch.assign(size_t(span), false);
+        for (const qint64 id : matching)
+            isMatch[size_t(id - first)] = true;
+    }
+    const auto matches = [&](qint64 id) {
+        if (id < first || id > matching.back())
+            return false;
+        return dense ? bool(isMatch[size_t(id - first)])
+                     : std::binary_search(matching.begin(), matching.end(), id);
+    };
+    std::vector<qint64> ordered;
+    ordered.reserve(matching.size());
+    for (const qint64 id : readRowIds(db, {}, true)) {
+        if (matches(id))
+            ordered.push_back(id);
+    }
+    return ordered;
+}
+
+namespace {
+
+std::optional<qint64> firstRowId(RecordTableDb::Connection& db, const QString& sql, const QVariantList& binds) {
+    Statement query(db, sql);
     for (int i = 0; i < binds.size(); ++i)
         query.bind(i + 1, binds.at(i));
     std::optional<qint64> result;
@@ -142,6 +186,15 @@ std::optional<qint64> RecordQuery::findFirst(RecordTableDb::Connection& db,
         result = query.columnInt(0);
     query.reset();
     return result;
+}
+
+} // namespace
+
+std::optional<qint64> RecordQuery::findFirst(RecordTableDb::Connection& db,
+                                             const Condition& condition) const {
+    QVariantList binds;
+    const QString sql = select(m_filter, {condition}, binds, true) + QStringLiteral(" LIMIT 1");
+    return firstRowId(db, sql, binds);
 }
 
 std::optional<qint64> RecordQuery::findByIndex(RecordTableDb::Connection& db, const QVariant& storedValue,
@@ -168,8 +221,21 @@ std::optional<qint64> RecordQuery::findPrefix(RecordTableDb::Connection& db, int
     if (text.isEmpty())
         return findFirst(db, {QStringLiteral("1 = ?"), 1});
     // substr counts characters; the length is ours, the text is bound.
-    return findFirst(db, {QStringLiteral("quillory_ci_equal(substr(%1, 1, %2), ?)")
-                              .arg(quoted(m_schema.fields()[size_t(field)].name))
-                              .arg(text.toUcs4().size()),
-                          text});
+    const Condition beginsWith{QStringLiteral("quillory_ci_equal(substr(%1, 1, %2), ?)")
+                                   .arg(quoted(m_schema.fields()[size_t(field)].name))
+                                   .arg(text.toUcs4().size()),
+                               text};
+    if (!m_schema.hasSortKey(field))
+        return findFirst(db, beginsWith);
+    // A range of the field's sort keys, read from its index, holds every text that begins
+    // with this one; the first in key order that really does is the answer.
+    const RecordTableCollation::KeyRange range = RecordTableCollation::prefixRange(text);
+    const QString key = quoted(m_schema.sortKeyColumn(field));
+    std::vector<Condition> conditions{{key + QStringLiteral(" >= ?"), range.low}, beginsWith};
+    if (!range.high.isEmpty())
+        conditions.push_back({key + QStringLiteral(" < ?"), range.high});
+    QVariantList binds;
+    const QString sql =
+        select(m_filter, conditions, binds, false) + QStringLiteral(" ORDER BY %1, rowid LIMIT 1").arg(key);
+    return firstRowId(db, sql, binds);
 }

@@ -35,6 +35,18 @@ public:
     // The first visible row, in order, whose text field begins with text without regard to case.
     std::optional<qint64> findPrefix(RecordTableDb::Connection& db, int field, const QString& text) const;
 
+    // Whether the row passes the master link and the filter.
+    bool isVisible(RecordTableDb::Connection& db, qint64 rowId) const;
+    // Where the row belongs among rows (visible rowids in order, not holding it), looking
+    // first whether it belongs at hint, where it was before a change.
+    size_t placeOf(RecordTableDb::Connection& db, const std::vector<qint64>& rows, qint64 rowId,
+                   size_t hint) const;
+    // The ORDER BY columns of the active index, ending with rowid.
+    QStringList orderColumns() const;
+    // Whether the active order is the order of the rowids (no index, or one led by the
+    // auto-increment field).
+    bool followsRowIds() const;
+
 private:
     struct Condition {
         QString sql;
@@ -45,8 +57,11 @@ private:
                                       const char* comparison) const;
     QString columnFor(int field, bool caseInsensitive) const;
     QVariant valueFor(int field, bool caseInsensitive, const QVariant& storedValue) const;
-    QString select(const std::vector<Condition>& extra, QVariantList& binds, bool ordered) const;
-    bool followsRowIds() const;
+    QString select(const std::vector<Condition>& filter, const std::vector<Condition>& extra,
+                   QVariantList& binds, bool ordered) const;
+    std::vector<qint64> readRowIds(RecordTableDb::Connection& db, const std::vector<Condition>& filter,
+                                   bool ordered) const;
+    std::vector<qint64> filteredInIndexOrder(RecordTableDb::Connection& db) const;
 
     const TableSchema& m_schema;
     const IndexDef* m_index = nullptr;

@@ -18,7 +18,8 @@ const QString readyText = QStringLiteral("Ready.");
 
 ChildWindow::ChildWindow(AppContext& context, const QString& className, int helpTopic, QWidget* parent)
     : QMainWindow(parent, Qt::Widget)
-    , m_context(context) {
+    , m_context(context)
+    , m_statusTimer(this) { // a child, so tests find it by name
     setObjectName(className);
     setAttribute(Qt::WA_DeleteOnClose);
     HelpViewer::setHelpTopic(this, helpTopic);

@@ -1,7 +1,10 @@
 #include "field_binding.h"
 
 #include "core/record_table.h"
+#include "text_limit_validator.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -20,7 +23,7 @@ FieldBinding::FieldBinding(RecordTable& table, QObject* parent)
     connect(&m_table, &RecordTable::stateChanged, this, &FieldBinding::refresh);
 }
 
-void FieldBinding::add(QWidget* widget, int field, std::function<void()> show) {
+void FieldBinding::add(QObject* widget, int field, std::function<void()> show) {
     m_bindings.append({widget, field, std::move(show)});
     const QScopedValueRollback guard(m_showing, true);
     m_bindings.last().show();
@@ -28,6 +31,9 @@ void FieldBinding::add(QWidget* widget, int field, std::function<void()> show) {
 
 void FieldBinding::bind(QLineEdit* edit, const QString& field) {
     const int index = m_table.fieldIndex(field);
+    const FieldDef& def = m_table.schema().fields()[size_t(index)];
+    if (def.type == FieldType::Text && def.size > 0)
+        edit->setValidator(new TextLimitValidator(def.size, edit));
     connect(edit, &QLineEdit::textEdited, this, [this, index](const QString& text) { write(index, text); });
     add(edit, index, [this, edit, index] {
         const QString text = m_table.isOpen() ? m_table.fieldText(index) : QString();
@@ -45,6 +51,9 @@ void FieldBinding::bind(QCheckBox* box, const QString& field) {
 
 void FieldBinding::bind(QComboBox* box, const QString& field) {
     const int index = m_table.fieldIndex(field);
+    const FieldDef& def = m_table.schema().fields()[size_t(index)];
+    if (box->isEditable() && def.type == FieldType::Text && def.size > 0)
+        box->setValidator(new TextLimitValidator(def.size, box));
     if (box->isEditable())
         connect(box->lineEdit(), &QLineEdit::textEdited, this,
                 [this, index](const QString& text) { write(index, text); });
@@ -58,6 +67,21 @@ void FieldBinding::bind(QComboBox* box, const QString& field) {
         } else {
             box->setCurrentIndex(box->findText(text));
         }
+    });
+}
+
+void FieldBinding::bind(QButtonGroup* group, const QString& field) {
+    const int index = m_table.fieldIndex(field);
+    const auto caption = [](const QAbstractButton* button) { return button->text().remove(QLatin1Char('&')); };
+    connect(group, &QButtonGroup::buttonClicked, this,
+            [this, index, caption](QAbstractButton* button) { write(index, caption(button)); });
+    add(group, index, [this, group, index, caption] {
+        const QString text = m_table.isOpen() ? m_table.fieldText(index) : QString();
+        // A value none of the buttons has leaves none checked.
+        group->setExclusive(false);
+        for (QAbstractButton* button : group->buttons())
+            button->setChecked(caption(button) == text);
+        group->setExclusive(true);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <functional>
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -25,6 +26,8 @@ public:
     void bind(QCheckBox* box, const QString& field);
     // An editable combo box sets the field as the user types; a fixed one when an item is chosen.
     void bind(QComboBox* box, const QString& field);
+    // Radio buttons: the checked button's caption (without its "&") is the value.
+    void bind(QButtonGroup* group, const QString& field);
     // A blank date shows as an empty box (the box's minimum date stands for it).
     void bind(QDateEdit* edit, const QString& field);
     // Memo lines are stored separated by carriage return and line feed.
@@ -34,11 +37,11 @@ public:
 
 private:
     struct Binding {
-        QPointer<QWidget> widget;
+        QPointer<QObject> widget;
         int field;
         std::function<void()> show;
     };
-    void add(QWidget* widget, int field, std::function<void()> show);
+    void add(QObject* widget, int field, std::function<void()> show);
     void write(int field, const QVariant& value);
     void tableChanged(const QString& field);
 

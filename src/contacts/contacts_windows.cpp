@@ -1,0 +1,8 @@
+#include "contacts_windows.h"
+
+#include "frm_contact_manager.h"
+
+ChildWindowTable contactsWindows() {
+    return {{QStringLiteral("ContactManagerEvent"), TFrmContactManager::className(), &TFrmContactManager::create,
+             TFrmContactManager::HelpTopic}};
+}

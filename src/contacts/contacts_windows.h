@@ -1,0 +1,6 @@
+#pragma once
+
+#include "widgets/child_window_registry.h"
+
+// The Contact Manager's child windows and commands, as the program registers them.
+ChildWindowTable contactsWindows();

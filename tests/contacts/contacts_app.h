@@ -1,0 +1,99 @@
+#pragma once
+
+#include "contacts/contact_tables.h"
+#include "contacts/frm_contact_manager.h"
+#include "manual_clock.h"
+#include "recording_actions.h"
+#include "scripted_dialogs.h"
+#include "temp_home.h"
+#include "core/app_context.h"
+#include "core/configuration.h"
+#include "core/layout_ini.h"
+#include "core/second_tick.h"
+#include "core/settings_store.h"
+#include "core/shell.h"
+#include "core/sound_player.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QTest>
+#include <memory>
+
+using ContactFields = QMap<QString, QString>;
+
+// Everything the Contact Manager needs, real except the clock, the dialogs and the main
+// window: a fresh home with the settings store, the layout file and the data folder.
+struct ContactsApp {
+    TempHome home;
+    std::unique_ptr<SettingsStore> settings = std::make_unique<SettingsStore>(home.settingsPath());
+    LayoutIni layout{home.folders().layoutIniPath()};
+    Configuration config;
+    ManualClock clock{QDateTime(QDate(2001, 6, 15), QTime(12, 0))};
+    ScriptedDialogs dialogs;
+    DesktopShell shell;
+    SoundPlayer sounds;
+    RecordingActions actions;
+    SecondTick tick;
+    AppContext context{*settings, layout, config, clock, dialogs, shell, sounds, home.folders(), actions, tick};
+    QPointer<TFrmContactManager> window;
+
+    ContactsApp() { ContactTables::ensureDataFolder(home.folders()); }
+    ~ContactsApp() { delete window; }
+
+    QString dataDir() const { return home.folders().dataDir(); }
+
+    // Appends contacts, each a set of field texts, in the order given.
+    void addContacts(const QList<ContactFields>& contacts) const {
+        auto table = ContactTables::openContacts(dataDir());
+        for (const ContactFields& fields : contacts) {
+            table->insert();
+            for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+                table->setText(it.key(), it.value());
+            table->post();
+        }
+    }
+
+    // The Contact Manager as the main window's command opens it.
+    TFrmContactManager& open() {
+        window = qobject_cast<TFrmContactManager*>(TFrmContactManager::create(context));
+        if (!window)
+            qFatal("The Contact Manager did not open: %s", qPrintable(actions.reported.join(u'\n')));
+        window->show();
+        return *window;
+    }
+
+    // Closes the window as the user does and waits for it to be gone.
+    void close() {
+        window->close();
+        QTRY_VERIFY(window.isNull());
+    }
+
+    template <typename T>
+    T* find(const QString& name) const {
+        T* child = window->findChild<T*>(name);
+        if (!child)
+            qFatal("No control %s", qPrintable(name));
+        return child;
+    }
+};
+
+// Types text as a keyboard would, one character (code point) per key press; QTest::keyClicks
+// only types Latin-1.
+inline void typeText(QWidget* widget, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
+        i += length - 1;
+    }
+}
+
+// Four contacts with names in several scripts.
+inline QList<ContactFields> multilingualContacts() {
+    using namespace Qt::StringLiterals;
+    return {
+        {{u"FirstName"_s, u"Çağrı"_s}, {u"SurName"_s, u"Yılmaz"_s}, {u"City"_s, u"İzmir"_s}, {u"Gender"_s, u"Male"_s}},
+        {{u"FirstName"_s, u"Ödön"_s}, {u"SurName"_s, u"Kovács"_s}, {u"City"_s, u"Budapest"_s}, {u"Gender"_s, u"Male"_s}},
+        {{u"FirstName"_s, u"Ἀθηνᾶ"_s}, {u"SurName"_s, u"Παππᾶ"_s}, {u"City"_s, u"Ἀθῆναι"_s}, {u"Gender"_s, u"Female"_s}},
+        {{u"FirstName"_s, u"Siobhán"_s}, {u"SurName"_s, u"O'Brien"_s}, {u"City"_s, u"izmir"_s}, {u"Gender"_s, u"Female"_s}},
+    };
+}

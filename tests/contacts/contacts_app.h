@@ -1,43 +1,24 @@
 #pragma once
 
+#include "child_window_fixture.h"
 #include "contacts/contact_tables.h"
 #include "contacts/frm_contact_manager.h"
-#include "manual_clock.h"
-#include "recording_actions.h"
-#include "scripted_dialogs.h"
-#include "temp_home.h"
-#include "core/app_context.h"
-#include "core/configuration.h"
-#include "core/layout_ini.h"
-#include "core/second_tick.h"
-#include "core/settings_store.h"
-#include "core/shell.h"
-#include "core/sound_player.h"
 
 #include <QMap>
 #include <QPointer>
 #include <QTest>
-#include <memory>
 
 using ContactFields = QMap<QString, QString>;
 
-// Everything the Contact Manager needs, real except the clock, the dialogs and the main
-// window: a fresh home with the settings store, the layout file and the data folder.
-struct ContactsApp {
-    TempHome home;
-    std::unique_ptr<SettingsStore> settings = std::make_unique<SettingsStore>(home.settingsPath());
-    LayoutIni layout{home.folders().layoutIniPath()};
-    Configuration config;
-    ManualClock clock{QDateTime(QDate(2001, 6, 15), QTime(12, 0))};
-    ScriptedDialogs dialogs;
-    DesktopShell shell;
-    SoundPlayer sounds;
-    RecordingActions actions;
-    SecondTick tick;
-    AppContext context{*settings, layout, config, clock, dialogs, shell, sounds, home.folders(), actions, tick};
+// Everything the Contact Manager needs: the child-window fixture with the data folder, the
+// clock at noon on a day in June.
+struct ContactsApp : ChildWindowFixture {
     QPointer<TFrmContactManager> window;
 
-    ContactsApp() { ContactTables::ensureDataFolder(home.folders()); }
+    ContactsApp() {
+        clock.set(QDateTime(QDate(2001, 6, 15), QTime(12, 0)));
+        ContactTables::ensureDataFolder(home.folders());
+    }
     ~ContactsApp() { delete window; }
 
     QString dataDir() const { return home.folders().dataDir(); }

@@ -3,7 +3,6 @@
 #include "app/child_window_classes.h"
 #include "contacts_app.h"
 #include "widgets/child_window_registry.h"
-#include "../shell_dialogs/url_recorder.h"
 #include "contacts/contact_info_page.h"
 #include "contacts/general_page.h"
 #include "core/settings_names.h"
@@ -153,15 +152,13 @@ private Q_SLOTS:
         QCOMPARE(app.settings->read(Settings::EmailTask), u"odon@example.org"_s);
         QCOMPARE(app.actions.actions.last(), u"EmailClientEvent"_s);
 
-        UrlRecorder mail(u"mailto"_s);
         app.config.useDefaultEmailProgram = true;
         QMetaObject::invokeMethod(app.find<QWidget>(u"Email1Button"_s), "click");
-        QCOMPARE(mail.opened, QList<QUrl>{QUrl(u"mailto:odon@example.org"_s)});
+        QCOMPARE(app.shell.urls, QList<QUrl>{QUrl(u"mailto:odon@example.org"_s)});
 
-        UrlRecorder web(u"http"_s);
         QMetaObject::invokeMethod(app.find<QWidget>(u"HomePageButton"_s), "click");
         QCOMPARE(w.statusText(), u"Executing default web browser..."_s);
-        QCOMPARE(web.opened, QList<QUrl>{QUrl(u"http://www.example.org"_s)});
+        QCOMPARE(app.shell.urls.last(), QUrl(u"http://www.example.org"_s));
     }
 
     void detailsAndClosePolls() {

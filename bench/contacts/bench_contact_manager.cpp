@@ -9,6 +9,7 @@
 #include "core/app_folders.h"
 #include "core/clock.h"
 #include "core/configuration.h"
+#include "core/connection_state.h"
 #include "core/layout_ini.h"
 #include "core/second_tick.h"
 #include "core/settings_store.h"
@@ -53,7 +54,8 @@ struct Services {
     SoundPlayer sounds;
     NoMainWindow actions;
     SecondTick tick;
-    AppContext context{store, layout, config, clock, dialogs, shell, sounds, folders, actions, tick};
+    ConnectionState connection;
+    AppContext context{store, layout, config, clock, dialogs, shell, sounds, folders, actions, tick, connection};
 };
 
 std::unique_ptr<TFrmContactManager> openWindow(Services& services) {

@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/clock.h"
 #include "core/event_list_store.h"
+#include "core/settings_names.h"
 #include "core/settings_store.h"
 #include "widgets/wizard_frame.h"
 
@@ -13,9 +14,11 @@
 
 using namespace Qt::StringLiterals;
 
-// A family of the tests' own: a name, a date and three texts, with its two hand-offs.
+// A family of the tests' own: a name, a date and three texts, with its two hand-offs. Its
+// records are stored as the Launcher's (name, date and three texts too): the settings store
+// keeps every numbered family it knows in its own table.
 inline const EventFamily testFamily{
-    {IntValue{u"Test Event Count"_s}, 1, {u"TestName"_s, u"TestDate"_s, u"TestTime"_s, u"TestNote"_s, u"TestMark"_s}},
+    Settings::LauncherEvents,
     {EventFamily::FieldType::Text, EventFamily::FieldType::Date, EventFamily::FieldType::Text,
      EventFamily::FieldType::Text, EventFamily::FieldType::Text},
     {BoolValue{u"New Test Event"_s},

@@ -10,7 +10,6 @@
 #include "widgets/wizard_frame_time_fields.h"
 
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,12 +25,6 @@ const QString welcomeText = u"This wizard helps you schedule an event for Quillo
                             u"open a document for you.\n\n"
                             u"Now follow the steps and have your event scheduled.\n\n"
                             u"Click \"Next\" to continue."_s;
-
-QLabel* wrapped(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
 } // namespace
 
 TFrmAddLauncherEventWizard::TFrmAddLauncherEventWizard(AppContext& context, QWidget* parent)
@@ -59,9 +52,9 @@ QWidget* TFrmAddLauncherEventWizard::buildOpenFilePage() {
     row->addWidget(m_file, 1);
     row->addWidget(m_browse);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(wrapped(u"Choose the program or the document you want to launch, "
-                              u"then click \"Next\" to continue."_s,
-                              page));
+    layout->addWidget(wrappedLabel(u"Choose the program or the document you want to launch, "
+                                   u"then click \"Next\" to continue."_s,
+                                   page));
     layout->addLayout(row);
     layout->addStretch();
     connect(m_browse, &QToolButton::clicked, this, &TFrmAddLauncherEventWizard::browse);
@@ -75,22 +68,9 @@ QWidget* TFrmAddLauncherEventWizard::buildOpenFilePage() {
 }
 
 QWidget* TFrmAddLauncherEventWizard::buildPeriodPage() {
-    auto* page = new QWidget;
-    page->setObjectName(u"TimeSetupPage2"_s);
-    auto* group = new QGroupBox(u" Activate Event "_s, page);
-    group->setObjectName(u"PeriodRadioGroup"_s);
-    auto* groupLayout = new QVBoxLayout(group);
-    for (const QString& period : LauncherPeriods::all()) {
-        auto* radio = new QRadioButton(period, group);
-        radio->setObjectName(u"PeriodRadio"_s + QString::number(m_periods.size()));
-        groupLayout->addWidget(radio);
-        m_periods.append(radio);
-    }
-    m_periods.first()->setChecked(true);
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(group);
-    layout->addStretch();
-    return page;
+    return radioGroupPage(
+        u"TimeSetupPage2"_s, u" Activate Event "_s, u"PeriodRadioGroup"_s, LauncherPeriods::all(),
+        [](int index) -> QString { return u"PeriodRadio"_s + QString::number(index); }, m_periods);
 }
 
 QWidget* TFrmAddLauncherEventWizard::buildTimePage() {
@@ -98,8 +78,8 @@ QWidget* TFrmAddLauncherEventWizard::buildTimePage() {
     page->setObjectName(u"TimeSetupPage"_s);
     m_when = new WizardTimeFields(context().tick, context().clock, page);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(
-        wrapped(u"State the time and date the event should launch on.\n\nThen click \"Next\" to continue."_s, page));
+    layout->addWidget(wrappedLabel(
+        u"State the time and date the event should launch on.\n\nThen click \"Next\" to continue."_s, page));
     layout->addWidget(m_when);
     layout->addStretch();
     connect(m_when, &WizardTimeFields::changed, this, [this] {
@@ -118,7 +98,7 @@ QWidget* TFrmAddLauncherEventWizard::buildNamePage() {
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(new QLabel(u"Now type a name for the event."_s, page));
     layout->addWidget(m_name);
-    layout->addWidget(wrapped(u"Then click \"Finish\" to have your event scheduled."_s, page));
+    layout->addWidget(wrappedLabel(u"Then click \"Finish\" to have your event scheduled."_s, page));
     layout->addStretch();
     connect(m_name, &QLineEdit::textChanged, this, &TFrmAddLauncherEventWizard::updateFinish);
     return page;
@@ -139,11 +119,7 @@ void TFrmAddLauncherEventWizard::prefill(int number) {
 }
 
 int TFrmAddLauncherEventWizard::period() const {
-    for (int i = 0; i < m_periods.size(); ++i) {
-        if (m_periods.at(i)->isChecked())
-            return i;
-    }
-    return 0;
+    return checkedIndex(m_periods);
 }
 
 bool TFrmAddLauncherEventWizard::skipsTime() const {
@@ -159,8 +135,8 @@ void TFrmAddLauncherEventWizard::updateFinish() {
 }
 
 void TFrmAddLauncherEventWizard::browse() {
-    const QString chosen = context().dialogs.openFileName(this, u"Browse..."_s, m_browseFolder,
-                                                          u"Programs and documents (*);;Scripts (*.sh *.py *.pl)"_s);
+    const QString chosen = context().dialogs.openFileName(
+        this, u"Browse..."_s, m_browseFolder, u"Programs and documents (*);;Scripts (*.sh *.py *.pl)"_s);
     if (!chosen.isEmpty())
         m_file->setText(chosen);
 }
@@ -209,19 +185,8 @@ void TFrmAddLauncherEventWizard::next() {
         WizardFrame::next();
         return;
     }
-    switch (WizardTimeFields::checkTime(m_when->timeText())) {
-    case WizardTimeFields::TimeCheck::Blank:
-        context().dialogs.beep();
-        m_when->timeEdit()->setFocus();
-        return;
-    case WizardTimeFields::TimeCheck::OutOfRange:
-        context().dialogs.inform(this, windowTitle(), WizardTimeFields::invalidTimeMessage());
-        m_when->timeEdit()->setFocus();
-        return;
-    case WizardTimeFields::TimeCheck::Valid:
+    if (acceptTime(*m_when))
         setPage(TaskNamePage);
-        return;
-    }
 }
 
 void TFrmAddLauncherEventWizard::back() {

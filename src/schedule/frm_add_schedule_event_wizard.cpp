@@ -6,11 +6,10 @@
 #include "core/dialogs.h"
 #include "core/settings_names.h"
 #include "core/settings_store.h"
-#include "widgets/wizard_frame_time_fields.h"
 #include "schedule_store.h"
+#include "widgets/wizard_frame_time_fields.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,12 +28,6 @@ constexpr int reminderKind = 0;
 constexpr TFrmAddScheduleEventWizard::Page kindPages[] = {
     TFrmAddScheduleEventWizard::ReminderPage, TFrmAddScheduleEventWizard::MeetPage,
     TFrmAddScheduleEventWizard::CallPage, TFrmAddScheduleEventWizard::MeetingPage};
-
-QLabel* wrapped(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
 } // namespace
 
 TFrmAddScheduleEventWizard::TFrmAddScheduleEventWizard(AppContext& context, QWidget* parent)
@@ -60,25 +53,12 @@ TFrmAddScheduleEventWizard::TFrmAddScheduleEventWizard(AppContext& context, QWid
 }
 
 QWidget* TFrmAddScheduleEventWizard::buildKindPage() {
-    auto* page = new QWidget;
-    page->setObjectName(u"KindPage"_s);
-    auto* group = new QGroupBox(u" Schedule Event Kind "_s, page);
-    group->setObjectName(u"KindRadioGroup"_s);
-    auto* groupLayout = new QVBoxLayout(group);
     const QStringList texts{u"Just remind me, I want to state what I need. (Reminder)"_s,
                             u"I will meet someone. (Appointment)"_s, u"I will call someone. (Call)"_s,
                             u"I'm going to have a meeting (business)."_s};
-    for (const QString& text : texts) {
-        auto* radio = new QRadioButton(text, group);
-        radio->setObjectName(ScheduleKinds::all().at(m_kinds.size()) + u"Radio"_s);
-        groupLayout->addWidget(radio);
-        m_kinds.append(radio);
-    }
-    m_kinds.first()->setChecked(true);
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(group);
-    layout->addStretch();
-    return page;
+    return radioGroupPage(
+        u"KindPage"_s, u" Schedule Event Kind "_s, u"KindRadioGroup"_s, texts,
+        [](int index) -> QString { return ScheduleKinds::all().at(index) + u"Radio"_s; }, m_kinds);
 }
 
 QWidget* TFrmAddScheduleEventWizard::buildDateTimePage() {
@@ -89,7 +69,7 @@ QWidget* TFrmAddScheduleEventWizard::buildDateTimePage() {
     m_playSound->setObjectName(u"PlaySoundCheckBox"_s);
     m_playSound->setChecked(true);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(wrapped(
+    layout->addWidget(wrappedLabel(
         u"State the time and date you want to be warned on.\n\nThen click \"Next\" to continue."_s, page));
     layout->addWidget(m_when);
     layout->addWidget(m_playSound);
@@ -151,11 +131,7 @@ void TFrmAddScheduleEventWizard::prefill(int number) {
 }
 
 int TFrmAddScheduleEventWizard::kind() const {
-    for (int i = 0; i < m_kinds.size(); ++i) {
-        if (m_kinds.at(i)->isChecked())
-            return i;
-    }
-    return reminderKind;
+    return checkedIndex(m_kinds);
 }
 
 QLineEdit* TFrmAddScheduleEventWizard::personEdit(int kindIndex) const {
@@ -219,19 +195,8 @@ void TFrmAddScheduleEventWizard::next() {
         WizardFrame::next();
         return;
     }
-    switch (WizardTimeFields::checkTime(m_when->timeText())) {
-    case WizardTimeFields::TimeCheck::Blank:
-        context().dialogs.beep();
-        m_when->timeEdit()->setFocus();
-        return;
-    case WizardTimeFields::TimeCheck::OutOfRange:
-        context().dialogs.inform(this, windowTitle(), WizardTimeFields::invalidTimeMessage());
-        m_when->timeEdit()->setFocus();
-        return;
-    case WizardTimeFields::TimeCheck::Valid:
+    if (acceptTime(*m_when))
         setPage(kindPages[kind()]);
-        return;
-    }
 }
 
 void TFrmAddScheduleEventWizard::back() {

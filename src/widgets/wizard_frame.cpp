@@ -1,13 +1,18 @@
 #include "wizard_frame.h"
 
-#include "core/guarded_slot.h"
 #include "core/app_context.h"
+#include "core/dialogs.h"
+#include "core/guarded_slot.h"
 #include "help_viewer.h"
+#include "wizard_frame_time_fields.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -121,4 +126,55 @@ void WizardFrame::showEvent(QShowEvent* event) {
 void WizardFrame::done(int result) {
     m_kept.save();
     QDialog::done(result);
+}
+
+QLabel* WizardFrame::wrappedLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+QWidget* WizardFrame::radioGroupPage(const QString& pageName, const QString& title, const QString& groupName,
+                                     const QStringList& texts, const std::function<QString(int)>& radioName,
+                                     QList<QRadioButton*>& radios) {
+    auto* page = new QWidget;
+    page->setObjectName(pageName);
+    auto* group = new QGroupBox(title, page);
+    group->setObjectName(groupName);
+    auto* groupLayout = new QVBoxLayout(group);
+    for (const QString& text : texts) {
+        auto* radio = new QRadioButton(text, group);
+        radio->setObjectName(radioName(int(radios.size())));
+        groupLayout->addWidget(radio);
+        radios.append(radio);
+    }
+    if (!radios.isEmpty())
+        radios.first()->setChecked(true);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(group);
+    layout->addStretch();
+    return page;
+}
+
+int WizardFrame::checkedIndex(const QList<QRadioButton*>& radios) {
+    for (int i = 0; i < radios.size(); ++i) {
+        if (radios.at(i)->isChecked())
+            return i;
+    }
+    return 0;
+}
+
+bool WizardFrame::acceptTime(WizardTimeFields& fields) {
+    switch (WizardTimeFields::checkTime(fields.timeText())) {
+    case WizardTimeFields::TimeCheck::Blank:
+        m_context.dialogs.beep();
+        break;
+    case WizardTimeFields::TimeCheck::OutOfRange:
+        m_context.dialogs.inform(this, windowTitle(), WizardTimeFields::invalidTimeMessage());
+        break;
+    case WizardTimeFields::TimeCheck::Valid:
+        return true;
+    }
+    fields.timeEdit()->setFocus();
+    return false;
 }

@@ -3,12 +3,16 @@
 #include "placement_storage.h"
 
 #include <QDialog>
+#include <QList>
+#include <functional>
 
 class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 class QStackedWidget;
+class WizardTimeFields;
 struct AppContext;
 
 // The frame of the event wizards: a picture strip on the left, a stack of pages, and the
@@ -48,6 +52,19 @@ protected:
 
     // Remembers the checked state of a check box or radio button in LayoutIni.
     void keepInLayout(QAbstractButton* button);
+
+    // A label that wraps its text, for a page's instructions.
+    static QLabel* wrappedLabel(const QString& text, QWidget* parent);
+    // A page of one group box of radio buttons, one per text, the first checked. The buttons
+    // are appended to `radios`, each named by `radioName` of its index.
+    static QWidget* radioGroupPage(const QString& pageName, const QString& title, const QString& groupName,
+                                   const QStringList& texts, const std::function<QString(int)>& radioName,
+                                   QList<QRadioButton*>& radios);
+    // The index of the checked button; 0 when none is.
+    static int checkedIndex(const QList<QRadioButton*>& radios);
+    // The time typed in `fields` as Next checks it: a blank digit beeps, a time out of range is
+    // told; either way the time field gets the focus back. True when the time is valid.
+    bool acceptTime(WizardTimeFields& fields);
 
     void showEvent(QShowEvent* event) override;
     void done(int result) override;

@@ -1,66 +1,23 @@
 #pragma once
 
-#include "core/app_context.h"
-#include "core/configuration.h"
-#include "core/connection_state.h"
-#include "core/layout_ini.h"
-#include "core/second_tick.h"
+#include "child_window_fixture.h"
 #include "core/settings_names.h"
-#include "core/settings_store.h"
-#include "core/shell.h"
-#include "core/sound_player.h"
 #include "diary/diary_working_copy.h"
 #include "diary/frm_diary.h"
 #include "diary_entries.h"
-#include "manual_clock.h"
-#include "scripted_dialogs.h"
-#include "temp_home.h"
 
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
-#include <functional>
 
-// The main window's side as the diary sees it, recorded for the test.
-struct RecordingActions : MainWindowActions {
-    QStringList reported;
-    QList<int> helpTopics;
-    int modalsRun = 0;
-    void runAction(const QString&) override {}
-    void reportError(const QString& message) override { reported.append(message); }
-    void logError(const QString& message) override { reported.append(message); }
-    void showHelp(int topic) override { helpTopics.append(topic); }
-    void runModal(const std::function<void()>& dialog) override {
-        ++modalsRun;
-        dialog();
-    }
-};
-
-// Everything a diary needs, real except the clock, the dialogs and the main window: a fresh
-// home with its settings store, layout file and data folder. The clock reads 12.02.2026 14:07:45.
-struct DiaryApp {
-    TempHome home;
-    SettingsStore settings{home.settingsPath()};
-    LayoutIni layout{home.folders().layoutIniPath()};
-    Configuration config;
-    ManualClock clock;
-    ScriptedDialogs dialogs;
-    DesktopShell shell;
-    SoundPlayer sounds;
-    RecordingActions actions;
-    SecondTick tick;
-    ConnectionState connection;
-    AppContext context{settings, layout,         config,  clock, dialogs,
-                       shell,    sounds,         home.folders(), actions, tick, connection};
-    QMdiArea area;
-
+// Everything a diary needs: the child-window fixture with the diary's start values, its MDI
+// area shown and active (the commands' keys reach the diary only while its window is active).
+struct DiaryApp : ChildWindowFixture {
     DiaryApp() {
-        settings.write(Settings::FloatRight, QStringLiteral("0"));
-        settings.write(Settings::DiaryTermination, false);
+        settings->write(Settings::FloatRight, QStringLiteral("0"));
+        settings->write(Settings::DiaryTermination, false);
         area.resize(900, 700);
         area.show();
-        // The commands' keys reach the diary only while its window is active.
         area.activateWindow();
         if (!QTest::qWaitForWindowActive(&area))
             qWarning("the MDI area did not become active");

@@ -52,8 +52,8 @@ private Q_SLOTS:
         QFETCH(bool, opens);
         DiaryApp app;
         app.writeArchive({{QDate(2026, 11, 30), u"private"_s}});
-        PasswordStore(app.settings, Settings::DiaryPassword).set(password);
-        app.settings.write(Settings::FloatRight, u"1"_s);
+        PasswordStore(*app.settings, Settings::DiaryPassword).set(password);
+        app.settings->write(Settings::FloatRight, u"1"_s);
         for (int i = 0; i < warnings; ++i)
             app.dialogs.expectWarn();
 
@@ -73,7 +73,7 @@ private Q_SLOTS:
         QCOMPARE(app.actions.modalsRun, 1); // the tray icon is off while the prompt is open
         for (const ScriptedDialogs::Asked& asked : app.dialogs.asked())
             QCOMPARE(asked.text, u"Invalid Password!"_s);
-        QCOMPARE(app.settings.read(Settings::DiaryTermination), !opens);
+        QCOMPARE(app.settings->read(Settings::DiaryTermination), !opens);
         QVERIFY(diary->TerminationTimer.isActive());
         QCOMPARE(diary->TerminationTimer.interval(), 50);
         if (opens) {
@@ -87,7 +87,7 @@ private Q_SLOTS:
             QVERIFY(!diary->isLoaded());
             QVERIFY(!app.copy().isUnpacked());
             QTRY_VERIFY(watched.isNull());
-            QCOMPARE(app.settings.read(Settings::DiaryTermination), false);
+            QCOMPARE(app.settings->read(Settings::DiaryTermination), false);
         }
         QCOMPARE(app.archivedEntries().size(), opens ? 2 : 1);
     }

@@ -76,13 +76,14 @@ private Q_SLOTS:
         // Carriage returns alone break lines in the entry box too.
         const QString plain = diary->findChild<QPlainTextEdit*>(u"EntryMemo"_s)->toPlainText();
         QCOMPARE(plain, QString(shown).replace(u'\r', u'\n'));
-        QCOMPARE(app.settings.read(Settings::DiaryDeactivation), 0);
+        QCOMPARE(app.settings->read(Settings::DiaryDeactivation), 0);
         QVERIFY(app.copy().isUnpacked());
 
         QVERIFY(DiaryApp::closeAndWait(diary));
         QVERIFY(!app.copy().isUnpacked());
         QCOMPARE(app.archivedEntries().size(), count);
         QCOMPARE(app.actions.reported, QStringList());
+        QCOMPARE(app.actions.logged, QStringList());
     }
 
     void deletingTodaysEntry_data() {
@@ -236,10 +237,10 @@ private Q_SLOTS:
         QPointer<TFrmDiary> watched(diary);
         QTest::keyClicks(diary->findChild<QPlainTextEdit*>(u"EntryMemo"_s), u"unsaved "_s);
 
-        app.settings.write(Settings::DiaryDeactivation, Settings::DeactivationRequested);
+        app.settings->write(Settings::DiaryDeactivation, Settings::DeactivationRequested);
         diary->pollDeactivation();
-        QCOMPARE(app.settings.read(Settings::DiaryDeactivation), int(Settings::DeactivationRequested));
-        QTRY_COMPARE_WITH_TIMEOUT(app.settings.read(Settings::DiaryDeactivation), int(Settings::DeactivationDone),
+        QCOMPARE(app.settings->read(Settings::DiaryDeactivation), int(Settings::DeactivationRequested));
+        QTRY_COMPARE_WITH_TIMEOUT(app.settings->read(Settings::DiaryDeactivation), int(Settings::DeactivationDone),
                                   10000);
         // Answered only now: the archive holds the entry typed a moment ago.
         QVERIFY(!app.copy().isUnpacked());
@@ -254,8 +255,8 @@ private Q_SLOTS:
         DiaryApp app;
         TFrmDiary* diary = app.open();
         QPointer<TFrmDiary> watched(diary);
-        app.settings.write(Settings::DiaryDeactivation, Settings::DeactivationRequested);
-        QTRY_COMPARE_WITH_TIMEOUT(app.settings.read(Settings::DiaryDeactivation), int(Settings::DeactivationDone),
+        app.settings->write(Settings::DiaryDeactivation, Settings::DeactivationRequested);
+        QTRY_COMPARE_WITH_TIMEOUT(app.settings->read(Settings::DiaryDeactivation), int(Settings::DeactivationDone),
                                   5000);
         QTRY_VERIFY(watched.isNull());
         QCOMPARE(app.archivedEntries().size(), 1);

@@ -93,7 +93,13 @@ TFrmContactManager::TFrmContactManager(AppContext& context)
     layoutValues.addControl(QStringLiteral("ExportDialog"), "directory");
 }
 
-TFrmContactManager::~TFrmContactManager() = default;
+TFrmContactManager::~TFrmContactManager() {
+    // The pages' models and views, the navigator and the field binding read the tables, and
+    // the members (the tables among them) go before the base class deletes the children.
+    delete m_binding;
+    delete m_navigator;
+    delete m_pages;
+}
 
 ChildWindow* TFrmContactManager::create(AppContext& context) {
     auto* window = new TFrmContactManager(context);

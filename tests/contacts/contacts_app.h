@@ -3,6 +3,7 @@
 #include "child_window_fixture.h"
 #include "contacts/contact_tables.h"
 #include "contacts/frm_contact_manager.h"
+#include "core/settings_names.h"
 
 #include <QMap>
 #include <QPointer>
@@ -18,6 +19,8 @@ struct ContactsApp : ChildWindowFixture {
     ContactsApp() {
         clock.set(QDateTime(QDate(2001, 6, 15), QTime(12, 0)));
         ContactTables::ensureDataFolder(home.folders());
+        // As the program's start leaves it for the details poll.
+        settings->write(Settings::DetailsTask, 0);
     }
     ~ContactsApp() { delete window; }
 

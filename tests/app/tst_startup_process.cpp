@@ -163,7 +163,9 @@ void TestStartupProcess::terminationSignalAtEveryStepOfTheStart() {
 
     ProgramRun run(m_environment);
     QVERIFY(run.started());
-    QTRY_COMPARE_WITH_TIMEOUT(run.count(u"modal dialog open"_s), 1, 20000);
+    // The dialog of the step is open: after the password the start's settings report is one
+    // modal step of its own before it.
+    QTRY_COMPARE_WITH_TIMEOUT(run.count(u"modal dialog open"_s), password ? 1 : 2, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(run.count(u"user session started"_s), sessionStarted ? 1 : 0, 20000);
     if (!sessionStarted) {
         // Behind the prompt nothing runs: the Schedule window would ask about its event at

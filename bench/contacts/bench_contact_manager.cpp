@@ -59,8 +59,8 @@ struct Services {
 };
 
 std::unique_ptr<TFrmContactManager> openWindow(Services& services) {
-    std::unique_ptr<TFrmContactManager> window(
-        static_cast<TFrmContactManager*>(TFrmContactManager::create(services.context)));
+    auto window = std::make_unique<TFrmContactManager>(services.context);
+    window->load();
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->show();
     return window;

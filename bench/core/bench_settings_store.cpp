@@ -1,6 +1,6 @@
 // What the settings store costs where the program leans on it: opening it at every start,
 // the load of the settings, the Schedule window reading its events, deleting the first of
-// many events, and the 100 ms hand-off polls. Sizes of 1,000, 10,000 and 100,000 events.
+// many events or inserting one near the start, and the 100 ms hand-off polls. Sizes of 1,000, 10,000 and 100,000 events.
 // Run with --benchmark_repetitions=N to get medians.
 #include "core/app_folders.h"
 #include "core/configuration.h"
@@ -40,6 +40,18 @@ void fillStore(const BenchHome& home, int events) {
         store.write(Settings::ScheduleEventCount, events);
     });
 }
+
+// A filled store whose events have been read once, as the Schedule window's load reads them
+// when it opens.
+struct OpenSchedule {
+    BenchHome home;
+    std::optional<SettingsStore> store;
+    explicit OpenSchedule(int events) {
+        fillStore(home, events);
+        store.emplace(home.path);
+        benchmark::DoNotOptimize(store->read(Settings::ScheduleName.at(1)));
+    }
+};
 
 void sizes(benchmark::internal::Benchmark* bench) {
     bench->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -107,11 +119,8 @@ BENCHMARK(LoadConfigurationFullStore)->Unit(benchmark::kMillisecond);
 // Deletes event 1 (every later one is renumbered); the event is put back at the end, untimed.
 void DeleteFirstEvent(benchmark::State& state) {
     const int events = int(state.range(0));
-    BenchHome home;
-    fillStore(home, events);
-    SettingsStore store(home.path);
-    // The family is read when first used; that belongs to the Schedule window's load.
-    benchmark::DoNotOptimize(store.read(Settings::ScheduleName.at(1)));
+    OpenSchedule open(events);
+    SettingsStore& store = *open.store;
     int nextId = events + 1;
     for (auto _ : state) {
         store.deleteFamilyRecord(Settings::ScheduleEvents, 1);
@@ -124,6 +133,26 @@ void DeleteFirstEvent(benchmark::State& state) {
     }
 }
 BENCHMARK(DeleteFirstEvent)->Apply(sizes)->Iterations(20);
+
+// Inserts an event as record 2, as an event added while the Schedule could read only its
+// first record (every later one answers to a number one higher); the event is deleted
+// again, untimed.
+void InsertSecondEvent(benchmark::State& state) {
+    const int events = int(state.range(0));
+    OpenSchedule open(events);
+    SettingsStore& store = *open.store;
+    int nextId = events + 1;
+    for (auto _ : state) {
+        store.transaction([&] {
+            store.insertFamilyRecord(Settings::ScheduleEvents, 2);
+            writeScheduleEvent(store, 2, nextId++);
+        });
+        state.PauseTiming();
+        store.deleteFamilyRecord(Settings::ScheduleEvents, 2);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(InsertSecondEvent)->Apply(sizes)->Iterations(20);
 
 // One tick of a wizard-result poll, in a store that holds many events as well.
 void ReadHandOffFlag(benchmark::State& state) {

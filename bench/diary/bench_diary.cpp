@@ -148,7 +148,7 @@ void BM_DiaryWindow(benchmark::State& state) {
         timer.start();
         auto* diary = new TFrmDiary(context);
         area.addSubWindow(diary)->show();
-        diary->load();
+        diary->openDiary();
         openMs += double(timer.nsecsElapsed()) / 1e6;
         if (!diary->isLoaded())
             state.SkipWithError("the diary did not open");

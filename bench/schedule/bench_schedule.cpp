@@ -51,6 +51,7 @@ void openScheduleWindow(benchmark::State& state) {
     area.show();
     for (auto _ : state) {
         auto* window = new TFrmSchedule(home.context);
+        window->load();
         QMdiSubWindow* frame = area.addSubWindow(window);
         frame->show();
         QApplication::processEvents();

@@ -191,9 +191,9 @@ void TFrmMDIMain::start() {
 
 void TFrmMDIMain::startUserSession() {
     m_started = true;
+    qCInfo(lcWindow, "user session started");
     reopenRecordedChildren();
     m_birthdayTimer.start();
-    qCInfo(lcWindow, "user session started");
 }
 
 void TFrmMDIMain::showSettingsReport() {

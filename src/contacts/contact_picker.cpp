@@ -1,6 +1,7 @@
 #include "contact_picker.h"
 
 #include "contact_tables.h"
+#include "core/app_error.h"
 #include "core/record_table.h"
 #include "widgets/record_table_model.h"
 
@@ -19,10 +20,18 @@ namespace {
 const QString arranged = u"Arranged"_s;
 } // namespace
 
-ContactPicker::ContactPicker(const QString& title, const QString& namePrefix, const QString& dataDir,
+ContactSource ContactSource::open(const QString& dataDir) {
+    try {
+        return {ContactTables::openContacts(dataDir, arranged), {}};
+    } catch (const AppError& error) {
+        return {nullptr, error.message()};
+    }
+}
+
+ContactPicker::ContactPicker(const QString& title, const QString& namePrefix, ContactSource contacts,
                              QWidget* parent)
     : QGroupBox(title, parent)
-    , m_table(ContactTables::openContacts(dataDir, arranged)) {
+    , m_table(std::move(contacts.table)) {
     setObjectName(namePrefix + u"Picker"_s);
     m_search = new QLineEdit(this);
     m_search->setObjectName(namePrefix + u"SearchEdit"_s);
@@ -32,10 +41,12 @@ ContactPicker::ContactPicker(const QString& title, const QString& namePrefix, co
     m_bySurname = new QRadioButton(u"By Surname"_s, this);
     m_bySurname->setObjectName(namePrefix + u"BySurnameRadio"_s);
 
-    m_byNameModel = new RecordTableModel(
-        *m_table, {{u"FirstName"_s, u"First Name"_s}, {u"SurName"_s, u"Sur Name"_s}}, this);
-    m_bySurnameModel = new RecordTableModel(
-        *m_table, {{u"SurName"_s, u"Surname"_s}, {u"FirstName"_s, u"First Name"_s}}, this);
+    if (m_table) {
+        m_byNameModel = new RecordTableModel(
+            *m_table, {{u"FirstName"_s, u"First Name"_s}, {u"SurName"_s, u"Sur Name"_s}}, this);
+        m_bySurnameModel = new RecordTableModel(
+            *m_table, {{u"SurName"_s, u"Surname"_s}, {u"FirstName"_s, u"First Name"_s}}, this);
+    }
     m_grid = new QTableView(this);
     m_grid->setObjectName(namePrefix + u"Grid"_s);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -52,25 +63,32 @@ ContactPicker::ContactPicker(const QString& title, const QString& namePrefix, co
     searchRow->addWidget(m_bySurname);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(searchRow);
+    if (!m_table) {
+        auto* failure = new QLabel(u"The contacts cannot be shown: "_s + contacts.failure, this);
+        failure->setObjectName(namePrefix + u"Failure"_s);
+        failure->setWordWrap(true);
+        layout->addWidget(failure);
+    }
     layout->addWidget(m_grid, 1);
 
     connect(m_byName, &QRadioButton::toggled, this, &ContactPicker::showOrder);
     connect(m_search, &QLineEdit::textChanged, this, &ContactPicker::search);
-    connect(m_table.get(), &RecordTable::afterScroll, this, &ContactPicker::currentChanged);
+    if (m_table)
+        connect(m_table.get(), &RecordTable::afterScroll, this, &ContactPicker::currentChanged);
 }
 
 ContactPicker::~ContactPicker() = default;
 
 void ContactPicker::showOrder() {
     RecordTableModel* model = m_byName->isChecked() ? m_byNameModel : m_bySurnameModel;
-    if (m_grid->model() == model)
+    if (!model || m_grid->model() == model)
         return;
     m_grid->setModel(model);
     model->attachView(m_grid);
 }
 
 void ContactPicker::search(const QString& text) {
-    if (text.isEmpty())
+    if (text.isEmpty() || !m_table)
         return;
     // Search in the chosen order, then show the records in record-number order again,
     // staying on the record found.
@@ -81,6 +99,8 @@ void ContactPicker::search(const QString& text) {
 }
 
 void ContactPicker::setColleaguesOnly(bool on) {
+    if (!m_table)
+        return;
     const QScopedValueRollback quiet(m_quiet, true);
     if (on)
         m_table->setFilter(u"Category='Colleagues'"_s);
@@ -88,7 +108,7 @@ void ContactPicker::setColleaguesOnly(bool on) {
 }
 
 void ContactPicker::currentChanged() {
-    if (m_quiet || m_table->isEmpty())
+    if (m_quiet || !m_table || m_table->isEmpty())
         return;
     Q_EMIT picked(m_table->text(u"FirstName"_s) + u' ' + m_table->text(u"SurName"_s));
 }

@@ -1,13 +1,23 @@
 #pragma once
 
+#include "core/record_table.h"
+
 #include <QGroupBox>
 #include <memory>
 
 class QLineEdit;
 class QRadioButton;
 class QTableView;
-class RecordTable;
 class RecordTableModel;
+
+// The contact table a picker shows, or why there is none.
+struct ContactSource {
+    std::unique_ptr<RecordTable> table;
+    QString failure;
+    // Contacts.dat of the data folder in record-number order; a table that cannot be opened
+    // gives its failure instead of raising it.
+    static ContactSource open(const QString& dataDir);
+};
 
 // " Pick from Contacts ": a search field, "By Name" / "By Surname", and a grid of the
 // contacts in record-number order (first name first, or surname first). Typing moves to the
@@ -17,15 +27,17 @@ class ContactPicker : public QGroupBox {
     Q_OBJECT
 public:
     // The controls are named namePrefix + "SearchEdit", "ByNameRadio", "BySurnameRadio",
-    // "Grid". dataDir is the folder holding Contacts.dat.
-    ContactPicker(const QString& title, const QString& namePrefix, const QString& dataDir, QWidget* parent);
+    // "Grid". Without a table the grid stays empty and a line (namePrefix + "Failure") says
+    // why; the rest of the window works as before.
+    ContactPicker(const QString& title, const QString& namePrefix, ContactSource contacts, QWidget* parent);
     ~ContactPicker() override;
 
     QLineEdit* searchEdit() const { return m_search; }
     QRadioButton* byNameButton() const { return m_byName; }
     QRadioButton* bySurnameButton() const { return m_bySurname; }
     QTableView* grid() const { return m_grid; }
-    RecordTable& table() const { return *m_table; }
+    // nullptr when the contacts could not be opened.
+    RecordTable* table() const { return m_table.get(); }
 
     // Only the contacts of the category "Colleagues", or all again. Not a pick.
     void setColleaguesOnly(bool on);

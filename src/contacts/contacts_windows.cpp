@@ -3,6 +3,6 @@
 #include "frm_contact_manager.h"
 
 ChildWindowTable contactsWindows() {
-    return {{QStringLiteral("ContactManagerEvent"), TFrmContactManager::className(), &TFrmContactManager::create,
-             TFrmContactManager::HelpTopic}};
+    return {{QStringLiteral("ContactManagerEvent"), TFrmContactManager::className(),
+             [](AppContext& context) { return new TFrmContactManager(context); }, TFrmContactManager::HelpTopic}};
 }

@@ -101,19 +101,7 @@ TFrmContactManager::~TFrmContactManager() {
     delete m_pages;
 }
 
-ChildWindow* TFrmContactManager::create(AppContext& context) {
-    auto* window = new TFrmContactManager(context);
-    try {
-        window->load();
-    } catch (const std::exception& error) {
-        delete window;
-        context.actions.reportError(QString::fromUtf8(error.what()));
-        return nullptr;
-    }
-    return window;
-}
-
-void TFrmContactManager::load() {
+QString TFrmContactManager::load() {
     enableDeactivationPoll(Settings::ContactManagerDeactivation);
     m_tables.open(appContext().folders.dataDir());
     m_binding = new FieldBinding(contacts(), this);
@@ -131,6 +119,7 @@ void TFrmContactManager::load() {
     recordDisplay();
     updateActions();
     DetailsTimer.start();
+    return {};
 }
 
 void TFrmContactManager::guarded(const std::function<void()>& handler) {

@@ -33,11 +33,9 @@ public:
     explicit TFrmContactManager(AppContext& context);
     ~TFrmContactManager() override;
 
-    // The registry's factory: builds the window and loads it; a table that cannot be opened
-    // is reported and no window opens.
-    static ChildWindow* create(AppContext& context);
-    // Opens the tables, shows the record the main window holds and loads the filter list.
-    void load();
+    // Opens the tables, shows the record the main window holds and loads the filter list. A
+    // table that cannot be opened raises: the host reports it and no window opens.
+    QString load() override;
 
     AppContext& appContext() const { return context(); }
     ContactManagerTables& tables() { return m_tables; }

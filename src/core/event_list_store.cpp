@@ -1,5 +1,6 @@
 #include "event_list_store.h"
 
+#include "app_error.h"
 #include "date_text.h"
 #include "settings_store.h"
 
@@ -29,23 +30,25 @@ EventListStore::EventListStore(SettingsStore& settings, const EventFamily& famil
     , m_family(family)
     , m_captions(captions) {}
 
-void EventListStore::load() {
+std::optional<EventListStore::LoadStop> EventListStore::load() {
+    const int total = m_settings.read(m_family.records.count);
     beginResetModel();
     m_rows.clear();
     m_ids.clear();
-    try {
-        const int total = m_settings.read(m_family.records.count);
-        m_rows.reserve(total);
-        m_ids.reserve(total);
-        for (int number = 1; number <= total; ++number) {
+    m_rows.reserve(total);
+    m_ids.reserve(total);
+    std::optional<LoadStop> stop;
+    for (int number = 1; number <= total && !stop; ++number) {
+        try {
             m_rows.append(readRecord(m_settings, m_family, number));
             m_ids.append(m_nextId++);
+        } catch (const AppError& error) {
+            stop = LoadStop{number, error.message()};
         }
-    } catch (...) {
-        endResetModel();
-        throw;
     }
+    m_unreadRecords = total - count();
     endResetModel();
+    return stop;
 }
 
 int EventListStore::rowOf(Id id) const {
@@ -59,9 +62,13 @@ int EventListStore::append(const EventRecord& record) {
 int EventListStore::appendClearing(const EventRecord& record, const BoolValue* flag) {
     const int number = count() + 1;
     m_settings.transaction([&] {
+        // Records the load could not read stay behind the rows, untouched.
+        if (m_unreadRecords > 0)
+            m_settings.insertFamilyRecord(m_family.records, number);
+        else
+            m_settings.write(m_family.records.count, number);
         for (int field = 0; field < record.size(); ++field)
             writeValue(number, field, record.at(field));
-        m_settings.write(m_family.records.count, number);
         if (flag)
             m_settings.write(*flag, false);
     });

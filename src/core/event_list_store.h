@@ -33,9 +33,16 @@ public:
     EventListStore(SettingsStore& settings, const EventFamily& family, const QStringList& captions,
                    QObject* parent = nullptr);
 
-    // Fills the list from the store. A record with a missing or mistyped value stops the
-    // load with the store's read error; the rows read before it stay.
-    void load();
+    // Where a load stopped: the record that could not be read and why.
+    struct LoadStop {
+        int number;
+        QString reason;
+    };
+    // Fills the list from the store. A record that cannot be read (a value missing or of
+    // another type) stops the load there: the rows before it stay, and that record and the
+    // ones after it are kept in the store as they are (an event added meanwhile goes before
+    // them). Raises when the count itself cannot be read.
+    std::optional<LoadStop> load();
 
     int count() const { return int(m_rows.size()); }
     const EventRecord& record(int row) const { return m_rows.at(row); }
@@ -91,4 +98,5 @@ private:
     QList<EventRecord> m_rows;
     QList<Id> m_ids; // parallel to m_rows
     Id m_nextId = 1;
+    int m_unreadRecords = 0; // stored behind the rows, from the record the load stopped at
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <tuple>
 #include <fcntl.h>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
@@ -31,6 +32,12 @@ constexpr const char* gapTable = "CREATE TABLE IF NOT EXISTS family_gap("
                                  " family TEXT NOT NULL," // the family's count value, case-folded
                                  " seq INTEGER NOT NULL,"
                                  " PRIMARY KEY(family, seq)) WITHOUT ROWID";
+// Records inserted between others (see FamilyTable): each sits just before the slot `anchor`.
+constexpr const char* insertionTable = "CREATE TABLE IF NOT EXISTS family_insertion("
+                                       " family TEXT NOT NULL,"
+                                       " seq INTEGER NOT NULL,"
+                                       " anchor INTEGER NOT NULL,"
+                                       " PRIMARY KEY(family, seq)) WITHOUT ROWID";
 
 // The database header's user version doubles as the mark "check this file at the next open".
 constexpr int checkRequested = 1;
@@ -216,6 +223,8 @@ struct SettingsDatabase::Statements {
         , rename(db, "UPDATE setting SET folded = ?3, name = ?4 WHERE key = ?1 AND folded = ?2")
         , addGap(db, "INSERT OR IGNORE INTO family_gap(family, seq) VALUES(?1, ?2)")
         , clearGaps(db, "DELETE FROM family_gap WHERE family = ?1")
+        , addInsertion(db, "INSERT INTO family_insertion(family, seq, anchor) VALUES(?1, ?2, ?3)")
+        , removeInsertion(db, "DELETE FROM family_insertion WHERE family = ?1 AND seq = ?2")
         , begin(db, "BEGIN IMMEDIATE")
         , commit(db, "COMMIT")
         , rollback(db, "ROLLBACK")
@@ -224,7 +233,7 @@ struct SettingsDatabase::Statements {
         , rollbackTo(db, "ROLLBACK TO nested")
         , fullSync(db, "PRAGMA synchronous = FULL")
         , normalSync(db, "PRAGMA synchronous = NORMAL") {}
-    SqliteStatement put, remove, rename, addGap, clearGaps, begin, commit, rollback, savepoint, release,
+    SqliteStatement put, remove, rename, addGap, clearGaps, addInsertion, removeInsertion, begin, commit, rollback, savepoint, release,
         rollbackTo, fullSync, normalSync;
 };
 
@@ -290,18 +299,15 @@ bool SettingsDatabase::inspect() {
     // here, so a file that is not usable is kept aside as it was.
     if (!queryText("PRAGMA locking_mode = EXCLUSIVE") || !queryText("PRAGMA cell_size_check = ON"))
         return false;
-    const std::optional<QString> tables = queryText(
-        "SELECT (SELECT count(*) FROM sqlite_schema WHERE name = 'setting') ||"
-        " (SELECT count(*) FROM sqlite_schema WHERE name = 'family_gap')");
-    if (!tables)
+    if (!readTableList())
         return false;
-    m_hasSettingTable = tables->startsWith(u'1');
-    m_hasGapTable = tables->endsWith(u'1');
     if (header.cutShort || header.markedForCheck)
         return false;
     if (uncleanEnd && queryText("PRAGMA quick_check") != QStringLiteral("ok"))
         return false;
     if (m_hasGapTable && !queryText("SELECT count(*) FROM family_gap"))
+        return false;
+    if (m_hasInsertionTable && !queryText("SELECT count(*) FROM family_insertion"))
         return false;
     // One pass over the table inside SQLite, cheap beside reading the rows: every page is
     // visited (a damaged one fails), and rows no writer of ours stores are counted.
@@ -361,10 +367,24 @@ std::optional<SettingsDatabase::RowKey> SettingsDatabase::readableAfter(const Ro
     return std::nullopt;
 }
 
+bool SettingsDatabase::readTableList() {
+    const std::optional<QString> tables = queryText(
+        "SELECT (SELECT count(*) FROM sqlite_schema WHERE name = 'setting') ||"
+        " (SELECT count(*) FROM sqlite_schema WHERE name = 'family_gap') ||"
+        " (SELECT count(*) FROM sqlite_schema WHERE name = 'family_insertion')");
+    if (!tables || tables->size() != 3)
+        return false;
+    m_hasSettingTable = tables->at(0) == u'1';
+    m_hasGapTable = tables->at(1) == u'1';
+    m_hasInsertionTable = tables->at(2) == u'1';
+    return true;
+}
+
 void SettingsDatabase::readDespiteDamage() {
     // SQLite refuses a file shorter than its header says unless the schema may be written; it
-    // is never written here, the file is only read.
+    // is never written here, the file is only read. Only then can its list of tables be read.
     queryText("PRAGMA writable_schema = ON");
+    readTableList();
 }
 
 RowScan SettingsDatabase::scan(const RowRange& range) const {
@@ -402,32 +422,56 @@ QList<qint64> SettingsDatabase::gaps(const QString& family, bool* damaged) const
 std::vector<FamilyGap> SettingsDatabase::allGaps(bool* damaged, const QString* family) const {
     std::vector<FamilyGap> found;
     *damaged = false;
-    if (!m_hasGapTable)
-        return found;
-    Query query(m_db, family ? "SELECT family, seq FROM family_gap WHERE family = ?1 ORDER BY seq"
-                             : "SELECT family, seq FROM family_gap ORDER BY family, seq");
+    if (m_hasGapTable) {
+        readFamilyRows(family ? "SELECT family, seq FROM family_gap WHERE family = ?1 ORDER BY seq"
+                              : "SELECT family, seq FROM family_gap ORDER BY family, seq",
+                       family, damaged, [&](sqlite3_stmt* row) {
+                           found.push_back({columnText(row, 0), sqlite3_column_int64(row, 1)});
+                       });
+    }
+    return found;
+}
+
+std::vector<FamilyInsertion> SettingsDatabase::allInsertions(bool* damaged, const QString* family) const {
+    std::vector<FamilyInsertion> found;
+    *damaged = false;
+    if (m_hasInsertionTable) {
+        readFamilyRows(family ? "SELECT family, seq, anchor FROM family_insertion WHERE family = ?1"
+                              : "SELECT family, seq, anchor FROM family_insertion",
+                       family, damaged, [&](sqlite3_stmt* row) {
+                           found.push_back(
+                               {columnText(row, 0), sqlite3_column_int64(row, 1), sqlite3_column_int64(row, 2)});
+                       });
+    }
+    return found;
+}
+
+void SettingsDatabase::readFamilyRows(const char* sql, const QString* family, bool* damaged,
+                                      const std::function<void(sqlite3_stmt*)>& take) const {
+    Query query(m_db, sql);
     if (query.rc() == SQLITE_OK) {
         if (family)
             sqlite3_bind_text16(query.get(), 1, family->utf16(), int(family->size() * 2), SQLITE_TRANSIENT);
         while (query.step() == SQLITE_ROW)
-            found.push_back({columnText(query.get(), 0), sqlite3_column_int64(query.get(), 1)});
+            take(query.get());
         if (query.rc() == SQLITE_DONE)
-            return found;
+            return;
     }
     raiseUnlessDamage(query.rc());
     *damaged = true;
-    return found;
 }
 
 void SettingsDatabase::prepareForWriting() {
     if (queryText("PRAGMA journal_mode = WAL") != QStringLiteral("wal"))
         fail(QStringLiteral("it cannot keep a write-ahead log"));
-    for (const char* sql : {"PRAGMA synchronous = FULL", "BEGIN IMMEDIATE", settingTable, gapTable, "COMMIT"}) {
+    for (const char* sql : {"PRAGMA synchronous = FULL", "BEGIN IMMEDIATE", settingTable, gapTable, insertionTable,
+                            "COMMIT"}) {
         if (!queryText(sql))
             fail(QStringLiteral("its tables cannot be made"));
     }
     m_hasSettingTable = true;
     m_hasGapTable = true;
+    m_hasInsertionTable = true;
     m_statements = std::make_unique<Statements>(m_db);
 }
 
@@ -459,6 +503,14 @@ bool SettingsDatabase::addGap(const QString& family, qint64 seq) {
 
 bool SettingsDatabase::clearGaps(const QString& family) {
     return m_statements->clearGaps.bind(1, family).run();
+}
+
+bool SettingsDatabase::addInsertion(const QString& family, qint64 seq, qint64 anchor) {
+    return m_statements->addInsertion.bind(1, family).bind(2, seq).bind(3, anchor).run();
+}
+
+bool SettingsDatabase::removeInsertion(const QString& family, qint64 seq) {
+    return m_statements->removeInsertion.bind(1, family).bind(2, seq).run();
 }
 
 bool SettingsDatabase::begin(int depth) {

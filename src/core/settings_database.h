@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -51,6 +52,13 @@ struct FamilyGap {
     qint64 seq;
 };
 
+// A record inserted between others (see FamilyTable): it sits just before the slot `anchor`.
+struct FamilyInsertion {
+    QString family;
+    qint64 seq;
+    qint64 anchor;
+};
+
 // One prepared statement, kept for the life of the connection.
 class SqliteStatement {
 public:
@@ -70,9 +78,9 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-// The settings file: one table of typed named values (and the families' gaps) in an SQLite
-// database that only the user can read, opened in WAL mode with full syncing and held
-// exclusively, so this process is the one writer and its view of the table is always the
+// The settings file: one table of typed named values (and the families' gaps and insertions)
+// in an SQLite database that only the user can read, opened in WAL mode with full syncing and
+// held exclusively, so this process is the one writer and its view of the table is always the
 // committed one.
 class SettingsDatabase {
 public:
@@ -94,6 +102,8 @@ public:
     // The gaps of one family, ascending, or (with no family) of all of them.
     QList<qint64> gaps(const QString& family, bool* damaged) const;
     std::vector<FamilyGap> allGaps(bool* damaged, const QString* family = nullptr) const;
+    // The inserted records of one family or of all of them, in no particular order.
+    std::vector<FamilyInsertion> allInsertions(bool* damaged, const QString* family = nullptr) const;
 
     // Lets a damaged file be read as far as it goes (a file cut short is otherwise refused).
     void readDespiteDamage();
@@ -107,6 +117,8 @@ public:
     bool rename(SettingsKey key, const QString& oldFolded, const QString& newFolded, const QString& newName);
     bool addGap(const QString& family, qint64 seq);
     bool clearGaps(const QString& family);
+    bool addInsertion(const QString& family, qint64 seq, qint64 anchor);
+    bool removeInsertion(const QString& family, qint64 seq);
 
     // Nested transactions: the outermost is BEGIN IMMEDIATE ... COMMIT, inner ones savepoints.
     bool begin(int depth);
@@ -129,6 +141,12 @@ private:
     int readRows(const char* sql, const RowKey& from, const RowKey& to, RowScan* scan, RowKey* last) const;
     // A point after a damaged row from which the table can be read again.
     std::optional<RowKey> readableAfter(const RowKey& damaged, const RowKey& end) const;
+    // Runs a query over the gap or insertion table (bound to the family when given) and hands
+    // each row over; marks damage instead of raising it.
+    void readFamilyRows(const char* sql, const QString* family, bool* damaged,
+                        const std::function<void(sqlite3_stmt*)>& take) const;
+    // Which of the tables the file has; false when its schema cannot be read.
+    bool readTableList();
     bool inspect();
     void close();
     // The first column of the statement's first row; nullopt where the file is damaged.
@@ -140,6 +158,8 @@ private:
     sqlite3* m_db = nullptr;
     std::unique_ptr<Statements> m_statements;
     bool m_looksSound = false;
-    bool m_hasSettingTable = true; // until the file says otherwise
-    bool m_hasGapTable = false;
+    // Until the file says otherwise: a table that turns out to be missing reads as damage.
+    bool m_hasSettingTable = true;
+    bool m_hasGapTable = true;
+    bool m_hasInsertionTable = true;
 };

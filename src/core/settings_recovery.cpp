@@ -32,7 +32,8 @@ bool isFamilyField(const QString& folded) {
 }
 
 // Writes the rows into a fresh database at path, in one transaction.
-void writeFresh(const QString& path, const RowScan& scan, const std::vector<FamilyGap>& gaps) {
+void writeFresh(const QString& path, const RowScan& scan, const std::vector<FamilyGap>& gaps,
+                const std::vector<FamilyInsertion>& insertions) {
     for (const QString& suffix : QStringList{QString()} + logSuffixes)
         QFile::remove(path + suffix);
     SettingsDatabase fresh(path);
@@ -42,6 +43,8 @@ void writeFresh(const QString& path, const RowScan& scan, const std::vector<Fami
         written = written && fresh.put(row.key, row.folded, row.name, row.data);
     for (const FamilyGap& gap : gaps)
         written = written && fresh.addGap(gap.family, gap.seq);
+    for (const FamilyInsertion& insertion : insertions)
+        written = written && fresh.addInsertion(insertion.family, insertion.seq, insertion.anchor);
     if (!written || !fresh.commit(1)) {
         fresh.rollback(1);
         fail(path, fresh.lastError());
@@ -70,14 +73,18 @@ QString moveAside(const QString& path) {
 SettingsLoadReport SettingsRecovery::rebuild(std::unique_ptr<SettingsDatabase>& damaged, const QString& path) {
     damaged->readDespiteDamage();
     const RowScan scan = damaged->scan(RowRange::all());
+    // The families' numbering: their gaps and inserted records.
     bool gapsDamaged = false;
+    bool insertionsDamaged = false;
     const std::vector<FamilyGap> gaps = damaged->allGaps(&gapsDamaged);
+    const std::vector<FamilyInsertion> insertions = damaged->allInsertions(&insertionsDamaged);
+    const bool numberingDamaged = gapsDamaged || insertionsDamaged;
     damaged.reset();
 
     SettingsLoadReport report;
     if (scan.rows.empty() && scan.damaged)
         report.lost << u"all settings: the file could not be read as a settings file"_s;
-    else if (scan.damaged || gapsDamaged)
+    else if (scan.damaged || numberingDamaged)
         report.lost << u"the values in a damaged part of the file"_s;
     for (const QString& name : scan.unusable) {
         if (!isFamilyField(name.toCaseFolded()))
@@ -87,11 +94,11 @@ SettingsLoadReport SettingsRecovery::rebuild(std::unique_ptr<SettingsDatabase>& 
         return name.compare(Settings::StartupPassword.name, Qt::CaseInsensitive) == 0 ||
                name.compare(Settings::FloatLeftX.name, Qt::CaseInsensitive) == 0;
     });
-    if (scan.damaged || gapsDamaged || passwordUnreadable)
+    if (scan.damaged || numberingDamaged || passwordUnreadable)
         report.password = SettingsLoadReport::Password::MaybeLost;
 
     const QString rebuilt = path + u".rebuilt"_s;
-    writeFresh(rebuilt, scan, gaps);
+    writeFresh(rebuilt, scan, gaps, insertions);
     report.damagedCopy = moveAside(path);
     if (!QFile::rename(rebuilt, path))
         fail(path, u"the recovered file could not be put in its place"_s);

@@ -164,8 +164,14 @@ struct SettingsStore::Impl {
         if (table)
             return *table;
         const Family& def = *Settings::Families[size_t(index)];
-        bool damaged = false;
-        table.emplace(def, db->gaps(familyId(def), &damaged));
+        bool gapsDamaged = false;
+        bool insertionsDamaged = false;
+        const QString id = familyId(def);
+        QHash<qint64, qint64> insertions;
+        for (const FamilyInsertion& insertion : db->allInsertions(&insertionsDamaged, &id))
+            insertions.insert(insertion.seq, insertion.anchor);
+        table.emplace(def, db->gaps(id, &gapsDamaged), std::move(insertions));
+        bool damaged = gapsDamaged || insertionsDamaged;
         for (int field = 0; field < def.fieldPrefixes.size(); ++field) {
             const QString prefix = def.fieldPrefixes.at(field).toCaseFolded();
             RowScan scan = db->scan(RowRange::prefixed(SettingsKey::Main, prefix));
@@ -294,17 +300,51 @@ struct SettingsStore::Impl {
         }
         if (!db->addGap(familyId(def), seq))
             failWrite(def.count.name);
-        table.removeRecord(seq);
-        remember([&table, seq, previous] {
-            table.restoreGap(seq);
+        const std::optional<qint64> anchor = table.removeRecord(seq);
+        remember([&table, seq, anchor, previous] {
+            table.restoreGap(seq, anchor);
             for (int field = 0; field < previous.size(); ++field)
                 table.set(seq, field, previous.at(field));
         });
+        if (anchor && !db->removeInsertion(familyId(def), seq))
+            failWrite(def.count.name);
         if (table.isEmpty()) {
             // Numbering starts afresh: the gaps are no longer needed.
             if (!db->clearGaps(familyId(def)))
                 failWrite(def.count.name);
             remember([&table, gaps = table.takeGaps()] { table.setGaps(gaps); });
+        }
+    }
+
+    // A new empty record `number` of the family; it and the records after it answer to one
+    // number more. Only records inserted earlier at the same place are rewritten.
+    void insertRecord(int index, int number) {
+        FamilyTable& table = family(index);
+        const Family& def = table.family();
+        const FamilyTable::Insertion insertion = table.insertionAt(number);
+        qint64 to = insertion.seq;
+        for (auto from = insertion.moved.crbegin(); from != insertion.moved.crend(); ++from) {
+            moveRecord(table, *from, to);
+            to = *from;
+        }
+        if (!db->addInsertion(familyId(def), insertion.seq, insertion.anchor))
+            failWrite(def.count.name);
+        table.addInsertion(insertion.seq, insertion.anchor);
+        remember([&table, seq = insertion.seq] { table.removeInsertion(seq); });
+    }
+
+    // Moves a record's fields to a sequence number that holds none.
+    void moveRecord(FamilyTable& table, qint64 from, qint64 to) {
+        const Family& def = table.family();
+        for (int field = 0; field < def.fieldPrefixes.size(); ++field) {
+            if (!table.field(from, field))
+                continue;
+            const QString stored = storedFieldName(def, field, to);
+            if (!db->rename(SettingsKey::Main, storedFieldName(def, field, from).toCaseFolded(), stored.toCaseFolded(),
+                            stored))
+                failWrite(def.fieldPrefixes.at(field) + QString::number(table.numberOf(from)));
+            table.set(to, field, table.take(from, field));
+            remember([&table, from, to, field] { table.set(from, field, table.take(to, field)); });
         }
     }
 
@@ -412,27 +452,56 @@ void SettingsStore::rename(SettingsKey key, const QString& oldName, const QStrin
     });
 }
 
-void SettingsStore::deleteFamilyRecord(const Family& family, int number) {
+namespace {
+// The family's place in Settings::Families; -1 for a family not listed there.
+int familyIndex(const Family& family) {
     const auto known = std::find_if(Settings::Families.cbegin(), Settings::Families.cend(), [&](const Family* f) {
         return f->count.name.compare(family.count.name, Qt::CaseInsensitive) == 0;
     });
-    if (known == Settings::Families.cend())
+    return known == Settings::Families.cend() ? -1 : int(known - Settings::Families.cbegin());
+}
+
+// A family not listed cannot be changed.
+int changeableFamily(const Family& family) {
+    const int index = familyIndex(family);
+    if (index < 0)
         failSet(family.count.name);
+    return index;
+}
+} // namespace
+
+void SettingsStore::deleteFamilyRecord(const Family& family, int number) {
+    const int index = changeableFamily(family);
     transaction([&] {
         const int count = read(family.count);
         if (number < family.firstNumber || number >= family.firstNumber + count)
             failGet(family.fieldPrefixes.value(0) + QString::number(number));
-        d->removeRecord(int(known - Settings::Families.cbegin()), number);
+        d->removeRecord(index, number);
         write(family.count, count - 1);
     });
 }
 
+void SettingsStore::insertFamilyRecord(const Family& family, int number) {
+    const int index = changeableFamily(family);
+    transaction([&] {
+        const int count = read(family.count);
+        const int end = family.firstNumber + count;
+        if (number < family.firstNumber || number > end)
+            failSet(family.fieldPrefixes.value(0) + QString::number(number));
+        if (number < end) {
+            d->insertRecord(index, number);
+        } else {
+            // Past the last record nothing moves; a value left there by an earlier fault goes.
+            for (const QString& prefix : family.fieldPrefixes)
+                remove(SettingsKey::Main, prefix + QString::number(number));
+        }
+        write(family.count, count + 1);
+    });
+}
+
 int SettingsStore::lastRecordNumber(const Family& family) const {
-    for (size_t index = 0; index < Settings::Families.size(); ++index) {
-        if (Settings::Families[index]->count.name.compare(family.count.name, Qt::CaseInsensitive) == 0)
-            return d->family(int(index)).lastNumber();
-    }
-    return family.firstNumber - 1;
+    const int index = familyIndex(family);
+    return index < 0 ? family.firstNumber - 1 : d->family(index).lastNumber();
 }
 
 void SettingsStore::begin(Sync sync) {

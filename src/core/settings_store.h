@@ -54,6 +54,11 @@ public:
     // Deletes record `number` of the family, moves every later record down by one and lowers
     // the count, all in one transaction. Its cost does not grow with the records that follow.
     void deleteFamilyRecord(const Family& family, int number);
+    // Makes room for a new record `number` of the family: it and every later record answer
+    // to one number more, and the count rises, all in one transaction; the new record has no
+    // fields yet. `number` may be one past the last record. Like a deletion, its cost does
+    // not grow with the records that follow.
+    void insertFamilyRecord(const Family& family, int number);
     // The number of the family's last record that has a field (firstNumber - 1 when none).
     int lastRecordNumber(const Family& family) const;
 

@@ -36,7 +36,7 @@ TFrmDiary::TFrmDiary(AppContext& context)
     guardedConnect(&TerminationTimer, &QTimer::timeout, this, &TFrmDiary::TerminationTimerTimer, context.actions);
     updateControls();
     enableDeactivationPoll(Settings::DiaryDeactivation);
-    QTimer::singleShot(0, this, [this] { runGuarded(this->context().actions, [this] { load(); }); });
+    QTimer::singleShot(0, this, [this] { runGuarded(this->context().actions, [this] { openDiary(); }); });
 }
 
 TFrmDiary::~TFrmDiary() {
@@ -51,7 +51,7 @@ TFrmDiary::~TFrmDiary() {
     }
 }
 
-void TFrmDiary::load() {
+void TFrmDiary::openDiary() {
     if (m_loadStarted)
         return;
     m_loadStarted = true;

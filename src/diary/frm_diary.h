@@ -34,9 +34,10 @@ public:
     ~TFrmDiary() override;
 
     // Opening: the password when the diary asks for one, then the working copy, the table and
-    // today's entry. Runs once, just after the window was made; a failure goes to the error
-    // handler and the window closes.
-    void load();
+    // today's entry. Runs once, just after the window was made and shown (the password is
+    // asked over it, so this is not the host's load()); a failure goes to the error handler
+    // and the window closes.
+    void openDiary();
     bool isLoaded() const { return m_table != nullptr; }
     bool isPacking() const;
     TodayMark todayMark() const { return m_todayMark; }

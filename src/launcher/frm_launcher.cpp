@@ -32,11 +32,8 @@ TFrmLauncher::TFrmLauncher(AppContext& context)
     : EventListWindow(context, launcherSetup())
     , m_store(context.store) {
     guardedConnect(&EventsTimer, &TickTimer::timeout, this, &TFrmLauncher::EventsTimerTimer, context.actions);
-    m_store.load();
     setEvents(m_store);
     updateCaption();
-    selectRow(0);
-    EventsTimer.start();
 }
 
 std::unique_ptr<QDialog> TFrmLauncher::createWizard() {

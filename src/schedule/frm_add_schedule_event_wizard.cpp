@@ -100,7 +100,9 @@ QWidget* TFrmAddScheduleEventWizard::buildPersonPage(int pageIndex, const QStrin
     page->setObjectName(prefix + u"Page"_s);
     auto* edit = new QLineEdit(page);
     edit->setObjectName(prefix + u"Edit"_s);
-    auto* picker = new ContactPicker(pickerTitle, prefix, context().folders.dataDir(), page);
+    // Without the contact table the person is typed by hand.
+    auto* picker =
+        new ContactPicker(pickerTitle, prefix, ContactSource::open(context().folders.dataDir()), page);
     m_person[kindIndex - 1] = edit;
     m_pickers[kindIndex - 1] = picker;
 

@@ -30,11 +30,8 @@ TFrmSchedule::TFrmSchedule(AppContext& context)
     : EventListWindow(context, scheduleSetup())
     , m_store(context.store) {
     guardedConnect(&EventsTimer, &TickTimer::timeout, this, &TFrmSchedule::EventsTimerTimer, context.actions);
-    m_store.load();
     setEvents(m_store);
     updateCaption();
-    selectRow(0);
-    EventsTimer.start();
 }
 
 void TFrmSchedule::EventsTimerTimer() {

@@ -33,6 +33,13 @@ public:
     // The MDI frame the window sits in, once the host has placed it.
     QMdiSubWindow* subWindow() const;
 
+    // The window's fallible loading, which the host runs once the window is built and before
+    // it shows it. A failure raised here (or by the constructor) means the window cannot work
+    // at all: the host reports it and the window does not open. A window that could load only
+    // part of its data returns what went wrong; it opens with the rest and the host tells the
+    // user once.
+    virtual QString load() { return {}; }
+
     // Close query: may the window close now? Windows save their own state here. The close
     // sequence of the program asks every child first and closes none if one says no.
     virtual bool canClose() { return true; }

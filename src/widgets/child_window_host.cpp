@@ -3,10 +3,14 @@
 #include "child_window.h"
 #include "child_window_registry.h"
 #include "placement_storage.h"
+#include "core/app_context.h"
+#include "core/dialogs.h"
+#include "core/guarded_slot.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <memory>
 
 namespace {
 // The hourglass for the time of one operation, also when it fails.
@@ -33,12 +37,21 @@ ChildWindow* ChildWindowHost::find(const QString& className) const {
     return nullptr;
 }
 
-ChildWindow* ChildWindowHost::findOrCreate(const QString& className) {
+ChildWindow* ChildWindowHost::findOrCreate(const QString& className, QString& notice) {
     if (ChildWindow* existing = find(className))
         return existing;
-    ChildWindow* window = m_registry.create(className, m_context);
-    if (!window)
+    // One window's data that cannot be opened costs that window, not the program.
+    std::unique_ptr<ChildWindow> built;
+    bool loaded = false;
+    runGuarded(m_context.actions, [&] {
+        built.reset(m_registry.create(className, m_context));
+        if (built)
+            notice = built->load();
+        loaded = true;
+    });
+    if (!built || !loaded)
         return nullptr;
+    ChildWindow* window = built.release();
     QMdiSubWindow* frame = m_area.addSubWindow(window);
     frame->setObjectName(className + QStringLiteral("Frame"));
     window->placement().restore();
@@ -47,23 +60,38 @@ ChildWindow* ChildWindowHost::findOrCreate(const QString& className) {
 }
 
 ChildWindow* ChildWindowHost::open(const QString& className) {
-    WaitCursor hourglass;
-    ChildWindow* window = findOrCreate(className);
-    if (!window)
-        return nullptr;
-    QMdiSubWindow* frame = window->subWindow();
-    if (frame->isMinimized())
-        frame->showNormal();
-    frame->show();
-    frame->raise();
-    m_area.setActiveSubWindow(frame);
+    QString notice;
+    ChildWindow* window = nullptr;
+    {
+        WaitCursor hourglass;
+        window = findOrCreate(className, notice);
+        if (!window)
+            return nullptr;
+        QMdiSubWindow* frame = window->subWindow();
+        if (frame->isMinimized())
+            frame->showNormal();
+        frame->show();
+        frame->raise();
+        m_area.setActiveSubWindow(frame);
+    }
+    tellUser(window, notice);
     return window;
 }
 
 ChildWindow* ChildWindowHost::reopen(const QString& className) {
     if (!m_registry.isRegistered(className))
         return nullptr;
-    return findOrCreate(className);
+    QString notice;
+    ChildWindow* window = findOrCreate(className, notice);
+    tellUser(window, notice);
+    return window;
+}
+
+void ChildWindowHost::tellUser(ChildWindow* window, const QString& notice) {
+    if (!window || notice.isEmpty())
+        return;
+    m_context.actions.logError(notice);
+    m_context.actions.runModal([&] { m_context.dialogs.warn(window, window->windowTitle(), notice); });
 }
 
 QList<ChildWindow*> ChildWindowHost::windows() const {

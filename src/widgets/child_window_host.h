@@ -17,7 +17,7 @@ public:
 
     // Opens the window of the class: the existing one or a new one, set to normal when it is
     // minimized, shown and brought forward. Shows the hourglass meanwhile. nullptr when the
-    // class cannot be opened in this build.
+    // class cannot be opened in this build or the window cannot be loaded (reported).
     ChildWindow* open(const QString& className);
 
     // Re-creates a window recorded at the last exit, shown in its stored state (a window
@@ -35,7 +35,11 @@ public:
     void closeAllForExit();
 
 private:
-    ChildWindow* findOrCreate(const QString& className);
+    // The window of the class, built and loaded when it is new. A window that cannot be built
+    // or loaded is reported and nullptr returned; `notice` receives what a window that loaded
+    // only part of its data says about the rest.
+    ChildWindow* findOrCreate(const QString& className, QString& notice);
+    void tellUser(ChildWindow* window, const QString& notice);
 
     QMdiArea& m_area;
     const ChildWindowRegistry& m_registry;

@@ -109,6 +109,18 @@ void EventListWindow::setEvents(EventListStore& events) {
     applyColumnWidths();
 }
 
+QString EventListWindow::load() {
+    const std::optional<EventListStore::LoadStop> stop = m_events->load();
+    updateCaption();
+    selectRow(0);
+    EventsTimer.start();
+    if (!stop)
+        return {};
+    return u"Event %1 of the %2 cannot be read: %3.\nThe events before it are listed; it and the events after "
+           u"it are kept in the settings as they are."_s.arg(QString::number(stop->number), m_setup.captionName,
+                                                              stop->reason);
+}
+
 QAction* EventListWindow::addCommand(const QString& objectName, const QString& text, const QString& hint,
                                      const QKeySequence& key, void (EventListWindow::*slot)()) {
     auto* action = new QAction(text, this);

@@ -94,10 +94,15 @@ public:
     void pollAdded();
     void pollModified();
 
+    // Loads the events and starts the events timer; says which record stopped the load, if
+    // one did.
+    QString load() override;
+
     // Close query: writes the column widths; refuses when they cannot be written.
     bool canClose() override;
 
-    // The due check's timer, on the shared one-second tick; the subclass connects and starts it.
+    // The due check's timer, on the shared one-second tick; the subclass connects it, the load
+    // starts it.
     TickTimer EventsTimer;
 
 protected:
@@ -112,7 +117,7 @@ protected:
     // The wizard, built after the window wrote its mode and, to modify, the record number.
     virtual std::unique_ptr<QDialog> createWizard() = 0;
 
-    // The rows of the list; set once by the subclass's constructor.
+    // The rows of the list; set once by the subclass's constructor, filled by load().
     void setEvents(EventListStore& events);
     int eventCount() const;
     void updateCaption();

@@ -5,6 +5,7 @@
 #include "app/frm_mdi_main.h"
 #include "app/startup_dialogs.h"
 #include "manual_clock.h"
+#include "core/app_error.h"
 #include "recording_shell.h"
 #include "widgets/child_window.h"
 #include "widgets/child_window_registry.h"
@@ -29,8 +30,16 @@ public:
         ++closeQueries;
         return allowClose;
     }
+    QString load() override {
+        if (!loadFailure.isEmpty())
+            throw AppError(loadFailure);
+        return loadNotice;
+    }
     static inline bool allowClose = true;
     static inline int closeQueries = 0;
+    // What load() says about part of the data, or raises for all of it.
+    static inline QString loadNotice;
+    static inline QString loadFailure;
 };
 
 // The start-up password prompt and the tip of the day as a test answers them.
@@ -50,6 +59,8 @@ public:
         : m_childClasses(std::move(childClasses)) {
         TestChild::allowClose = true;
         TestChild::closeQueries = 0;
+        TestChild::loadNotice.clear();
+        TestChild::loadFailure.clear();
         build();
     }
     ~AppFixture() { tearDown(); }
@@ -78,6 +89,15 @@ public:
     void restart() {
         tearDown();
         build();
+    }
+    // The child windows open at the last exit, topmost first, as the layout file records them.
+    void recordOpenWindows(const QStringList& topmostFirst) {
+        LayoutIni& layout = services->layout;
+        layout.setIntValue(QStringLiteral("MDI Children"), QStringLiteral("Count"), int(topmostFirst.size()));
+        for (int i = 0; i < topmostFirst.size(); ++i)
+            layout.setValue(QStringLiteral("MDI Children"), QStringLiteral("Item") + QString::number(i),
+                            topmostFirst.at(i));
+        layout.save();
     }
 
     TempHome home;

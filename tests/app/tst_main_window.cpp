@@ -62,6 +62,8 @@ private slots:
     void childWindowOpensOnceAndIsRestored();
     void childActionsWithoutWindowAreDisabled();
     void subsystemTablesNameTheChildWindows();
+    void aWindowThatCannotLoadCostsOnlyItself_data();
+    void aWindowThatCannotLoadCostsOnlyItself();
     void openChildWindowsComeBackInTheirState();
     void dataFolderIsReadyForEveryChild_data();
     void dataFolderIsReadyForEveryChild();
@@ -228,6 +230,51 @@ void TestMainWindow::childActionsWithoutWindowAreDisabled() {
         QVERIFY2(!app.window->action(name)->isEnabled(), qPrintable(name));
 }
 
+void TestMainWindow::aWindowThatCannotLoadCostsOnlyItself_data() {
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("atStart");
+    const QString part = u"Event 2 of the Schedule cannot be read."_s;
+    const QString none = u"Invalid data type for 'Schedule Event Count'"_s;
+    QTest::newRow("part of its data, opened by its command") << part << QString() << false;
+    QTest::newRow("part of its data, re-created at start") << part << QString() << true;
+    QTest::newRow("none of its data, opened by its command") << QString() << none << false;
+    QTest::newRow("none of its data, re-created at start") << QString() << none << true;
+}
+
+// A window that loaded part of its data opens with it and says so once; one that could load
+// nothing reaches the error handler and stays closed. The program goes on either way.
+void TestMainWindow::aWindowThatCannotLoadCostsOnlyItself() {
+    QFETCH(QString, notice);
+    QFETCH(QString, failure);
+    QFETCH(bool, atStart);
+    AppFixture app({u"TFrmSchedule"_s, u"TFrmLauncher"_s});
+    if (atStart) {
+        app.recordOpenWindows({u"TFrmSchedule"_s, u"TFrmLauncher"_s});
+        app.restart();
+    }
+    TestChild::loadNotice = notice;
+    TestChild::loadFailure = failure;
+    for (int window = 0; window < (atStart ? 2 : 1); ++window) {
+        app.dialogs->expectWarn();
+        if (!failure.isEmpty())
+            app.dialogs->answerNo(); // "Terminate Quillory?"
+    }
+    if (atStart)
+        app.window->start();
+    else
+        app.window->runAction(u"ScheduleEvent"_s);
+
+    const bool opens = failure.isEmpty();
+    QCOMPARE(bool(app.window->children().find(u"TFrmSchedule"_s)), opens);
+    QVERIFY(app.dialogs->allAnswered());
+    if (opens)
+        QCOMPARE(app.dialogs->asked().first().text, notice);
+    QCOMPARE(readText(app.home.folders().errorLogPath()).count(opens ? notice : failure), atStart ? 2 : 1);
+    QCOMPARE(app.terminateCalls, 0);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
 void TestMainWindow::openChildWindowsComeBackInTheirState() {
     AppFixture app({u"TFrmSchedule"_s, u"TFrmLauncher"_s, u"TFrmQuickNote"_s});
     app.services->store.write(Settings::ConfirmTerminate, false);
@@ -372,11 +419,7 @@ void TestMainWindow::childWindowsWaitForTheStartupPassword() {
     store.write(Settings::ShowTipsAtStartup, false);
     store.write(Settings::StartMinimized, false);
     store.write(Settings::FloatLeftX, u"1"_s);
-    LayoutIni& layout = app.services->layout;
-    layout.setIntValue(u"MDI Children"_s, u"Count"_s, 2);
-    layout.setValue(u"MDI Children"_s, u"Item0"_s, u"TFrmLauncher"_s);
-    layout.setValue(u"MDI Children"_s, u"Item1"_s, u"TFrmSchedule"_s);
-    layout.save();
+    app.recordOpenWindows({u"TFrmLauncher"_s, u"TFrmSchedule"_s});
     app.restart();
 
     TFrmMDIMain& window = *app.window;

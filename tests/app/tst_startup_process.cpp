@@ -21,6 +21,8 @@ private slots:
     void terminationSignalEndsTheProgramInOrder();
     void terminationSignalAtEveryStepOfTheStart_data();
     void terminationSignalAtEveryStepOfTheStart();
+    void aDamagedScheduleValueDoesNotStopTheProgram_data();
+    void aDamagedScheduleValueDoesNotStopTheProgram();
 
 private:
     // Settings that make a copy start in the tray (not the first run, no tips).
@@ -189,6 +191,56 @@ void TestStartupProcess::terminationSignalAtEveryStepOfTheStart() {
     // The tip closed the way its Close button closes it: the tip shown is remembered.
     QCOMPARE(store.read(Settings::TipNo), tips ? 1 : 0);
     QVERIFY(readText(m_home->folders().errorLogPath()).isEmpty());
+}
+
+void TestStartupProcess::aDamagedScheduleValueDoesNotStopTheProgram_data() {
+    QTest::addColumn<QString>("damaged");
+    QTest::addColumn<bool>("windowOpens");
+    // The Schedule window lists event 1 and says why it stopped at event 2.
+    QTest::newRow("a record's date stored as text") << u"ScheduleDate2"_s << true;
+    // The Schedule window cannot open; the error handler says why.
+    QTest::newRow("the count stored as text") << u"Schedule Event Count"_s << false;
+}
+
+// One damaged value costs the Schedule window what it cannot read, never the program, and
+// the start changes nothing of the store.
+void TestStartupProcess::aDamagedScheduleValueDoesNotStopTheProgram() {
+    QFETCH(QString, damaged);
+    QFETCH(bool, windowOpens);
+    startInTray();
+    scheduleWindowWithOneEvent(1);
+    {
+        SettingsStore store(m_home->settingsPath());
+        store.write(Settings::ScheduleName.at(2), u"Dentist"_s);
+        store.write(Settings::ScheduleKind.at(2), u"Reminder"_s);
+        store.write(Settings::ScheduleTime.at(2), u"09:00"_s);
+        store.write(Settings::ScheduleSound.at(2), u"No"_s);
+        store.write(Settings::ScheduleDate.at(2), QDate::currentDate().addDays(2));
+        store.write(Settings::ScheduleEventCount, 2);
+        store.write(StringValue{damaged}, u"02.12.2026"_s);
+    }
+    const QString reported = u"'"_s + damaged + u"'"_s;
+
+    ProgramRun run(m_environment);
+    QVERIFY(run.started());
+    QTRY_COMPARE_WITH_TIMEOUT(run.count(u"user session started"_s), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(readText(m_home->folders().errorLogPath()).contains(reported), 20000);
+    // Told once, and the program goes on (the notice or the error handler's question is open).
+    QTest::qWait(1500);
+    QCOMPARE(readText(m_home->folders().errorLogPath()).count(reported), 1);
+    QVERIFY(run.running());
+    QCOMPARE(run.count(u"modal dialog open"_s), windowOpens ? 1 : 0);
+    run.terminate();
+    QVERIFY(run.finishes(20000));
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 0);
+
+    SettingsStore store(m_home->settingsPath());
+    QCOMPARE(store.read(Settings::ScheduleName.at(1)), u"Water the plants"_s);
+    QCOMPARE(store.read(Settings::ScheduleName.at(2)), u"Dentist"_s);
+    QCOMPARE(store.read(StringValue{damaged}), u"02.12.2026"_s);
+    LayoutIni layout(m_home->folders().layoutIniPath());
+    QCOMPARE(layout.value(u"MDI Children"_s, u"Item0"_s), windowOpens ? u"TFrmSchedule"_s : QString());
 }
 
 QTEST_GUILESS_MAIN(TestStartupProcess)

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QTest>
+#include <exception>
 
 using ContactFields = QMap<QString, QString>;
 
@@ -39,9 +40,12 @@ struct ContactsApp : ChildWindowFixture {
 
     // The Contact Manager as the main window's command opens it.
     TFrmContactManager& open() {
-        window = qobject_cast<TFrmContactManager*>(TFrmContactManager::create(context));
-        if (!window)
-            qFatal("The Contact Manager did not open: %s", qPrintable(actions.reported.join(u'\n')));
+        window = new TFrmContactManager(context);
+        try {
+            window->load();
+        } catch (const std::exception& error) {
+            qFatal("The Contact Manager did not open: %s", error.what());
+        }
         window->show();
         return *window;
     }

@@ -2,6 +2,7 @@
 // capitals and field sizes, hand-offs, polls and closing.
 #include "app/child_window_classes.h"
 #include "contacts_app.h"
+#include "widgets/child_window_host.h"
 #include "widgets/child_window_registry.h"
 #include "contacts/contact_info_page.h"
 #include "contacts/general_page.h"
@@ -213,7 +214,11 @@ private Q_SLOTS:
     void unreadableTableIsReported() {
         ContactsApp app;
         QFile::remove(app.dataDir() + u"/Cities.dat"_s);
-        QVERIFY(TFrmContactManager::create(app.context) == nullptr);
+        ChildWindowRegistry registry;
+        registerChildWindows(registry);
+        ChildWindowHost host(app.area, registry, app.context);
+        QCOMPARE(host.open(TFrmContactManager::className()), nullptr);
+        QVERIFY(app.area.subWindowList().isEmpty());
         QCOMPARE(app.actions.reported.size(), 1);
         QVERIFY2(app.actions.reported.first().contains(u"Cities.dat"_s), qPrintable(app.actions.reported.first()));
     }

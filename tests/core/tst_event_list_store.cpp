@@ -14,27 +14,46 @@ const EventRecord atStart{u"Mail"_s, day, u"31:31"_s, u"When Quillory Starts"_s,
 const EventRecord weekly{u"Report\nweekly"_s, day.addDays(3), u"17:30"_s, u"Weekly"_s, u"/opt/report"_s};
 const QStringList captions{u"Event"_s, u"Date"_s, u"Time"_s, u"Period"_s, u"Program to Launch"_s};
 
-// The store is generic: these cases run it on the Launcher's family, whose date is its
-// second field (the Schedule's tests cover the Schedule's family).
+// The store is generic: most cases run it on the Launcher's family, whose date is its second
+// field; the load's stop runs on both families.
 class Launcher : public EventListStore {
 public:
     explicit Launcher(SettingsStore& settings)
         : EventListStore(settings, Settings::LauncherEventFamily, captions) {}
 };
 
-QList<EventRecord> stored(const SettingsStore& settings) {
+QList<EventRecord> stored(const SettingsStore& settings, const EventFamily& family = Settings::LauncherEventFamily) {
     QList<EventRecord> records;
-    for (int n = 1; n <= settings.read(Settings::LauncherEventCount); ++n)
-        records.append(EventListStore::readRecord(settings, Settings::LauncherEventFamily, n));
+    for (int n = 1; n <= settings.read(family.records.count); ++n)
+        records.append(EventListStore::readRecord(settings, family, n));
     return records;
 }
 
-void writeStored(SettingsStore& settings, const QList<EventRecord>& records) {
-    Launcher writer(settings);
-    settings.write(Settings::LauncherEventCount, 0);
+void writeStored(SettingsStore& settings, const QList<EventRecord>& records,
+                 const EventFamily& family = Settings::LauncherEventFamily) {
+    EventListStore writer(settings, family, captions);
+    settings.write(family.records.count, 0);
     writer.load();
     for (const EventRecord& record : records)
         writer.append(record);
+}
+
+// Three events of a family and where its date lies.
+struct FamilyEvents {
+    const EventFamily* family;
+    QList<EventRecord> events;
+    int dateField;
+};
+
+FamilyEvents familyEvents(const QString& name) {
+    if (name == u"Schedule"_s) {
+        return {&Settings::ScheduleEventFamily,
+                {{u"Buy bread"_s, u"Reminder"_s, day, u"09:00"_s, u"No"_s},
+                 {u"John Smith"_s, u"Call"_s, day, u"10:30"_s, u"Yes"_s},
+                 {u"Anna Berg"_s, u"Business"_s, day.addDays(3), u"16:45"_s, u"No"_s}},
+                2};
+    }
+    return {&Settings::LauncherEventFamily, {daily, atStart, weekly}, 1};
 }
 } // namespace
 
@@ -56,22 +75,69 @@ private Q_SLOTS:
         QCOMPARE(events.name(1), u"Mail"_s);
     }
 
-    void aMistypedValueStopsTheLoadKeepingTheRowsBefore_data() {
+    void loadStopsAtAnUnreadableRecord_data() {
+        QTest::addColumn<QString>("family");
         QTest::addColumn<bool>("missing");
-        QTest::newRow("date missing") << true;
-        QTest::newRow("date stored as text") << false;
+        for (const QString& family : {u"Launcher"_s, u"Schedule"_s}) {
+            QTest::addRow("%s: date missing", qPrintable(family)) << family << true;
+            QTest::addRow("%s: date stored as text", qPrintable(family)) << family << false;
+        }
     }
-    void aMistypedValueStopsTheLoadKeepingTheRowsBefore() {
+    // The rows before the record stay; the record and those after it are kept in the store as
+    // they are, also when events are added and removed meanwhile, and the next load lists
+    // what was added.
+    void loadStopsAtAnUnreadableRecord() {
+        QFETCH(QString, family);
         QFETCH(bool, missing);
-        writeStored(store(), {daily, atStart, weekly});
+        const FamilyEvents f = familyEvents(family);
+        const EventRecord& first = f.events.at(0);
+        const EventRecord& damagedEvent = f.events.at(1);
+        const EventRecord& added = f.events.at(2);
+        const auto dateName = [&f](int number) -> QString {
+            return f.family->records.fieldPrefixes.at(f.dateField) + QString::number(number);
+        };
+        writeStored(store(), f.events, *f.family);
         if (missing)
-            store().remove(Settings::LauncherDate.at(2));
+            store().remove(StringValue{dateName(2)});
         else
-            store().write(StringValue{Settings::LauncherDate.prefix + u"2"_s}, u"12.02.2026"_s);
+            store().write(StringValue{dateName(2)}, u"12.02.2026"_s);
+        // Record `number` is the second event with its damage.
+        const auto isDamaged = [&](int number) {
+            return store().read(StringValue{f.family->records.fieldPrefixes.at(0) + QString::number(number)}) ==
+                       damagedEvent.at(0).toString() &&
+                   store().exists(StringValue{dateName(number)}) != missing;
+        };
+
+        EventListStore events(store(), *f.family, captions);
+        const std::optional<EventListStore::LoadStop> stop = events.load();
+        QVERIFY(stop);
+        QCOMPARE(stop->number, 2);
+        QVERIFY2(stop->reason.contains(u"'"_s + dateName(2) + u"'"_s), qPrintable(stop->reason));
+        QCOMPARE(events.count(), 1);
+        QCOMPARE(events.record(0), first);
+
+        QCOMPARE(events.append(added), 1);
+        QCOMPARE(store().read(f.family->records.count), 4);
+        QCOMPARE(EventListStore::readRecord(store(), *f.family, 2), added);
+        QVERIFY(isDamaged(3));
+        QCOMPARE(EventListStore::readRecord(store(), *f.family, 4), added);
+
+        events.remove(0);
+        QCOMPARE(store().read(f.family->records.count), 3);
+        QVERIFY(isDamaged(2));
+        EventListStore again(store(), *f.family, captions);
+        QCOMPARE(again.load()->number, 2);
+        QCOMPARE(again.count(), 1);
+        QCOMPARE(again.record(0), added);
+    }
+
+    // Without the count nothing can be listed, and adding would write over records.
+    void loadRaisesWhenTheCountCannotBeRead() {
+        writeStored(store(), {daily});
+        store().write(StringValue{Settings::LauncherEventCount.name}, u"one"_s);
         Launcher events(store());
         QVERIFY(!errorOf([&] { events.load(); }).isEmpty());
-        QCOMPARE(events.count(), 1);
-        QCOMPARE(events.record(0), daily);
+        QCOMPARE(events.count(), 0);
     }
 
     void removeRenumbersAndKeepsIds() {

@@ -22,19 +22,31 @@ QString eventName(int id) {
     return u"event %1 with a name long enough to fill a few pages"_s.arg(id);
 }
 
-// A store as a user has it: events, a launcher event, a start-up password, a few settings.
+// Event `id` as record `number`.
+void writeEvent(SettingsStore& store, int number, int id) {
+    using namespace Settings;
+    store.write(ScheduleName.at(number), eventName(id));
+    store.write(ScheduleKind.at(number), u"kind %1"_s.arg(id));
+    store.write(ScheduleDate.at(number), QDate(2027, 1, 1).addDays(id));
+    store.write(ScheduleTime.at(number), u"time %1"_s.arg(id));
+    store.write(ScheduleSound.at(number), u"sound %1"_s.arg(id));
+}
+
+// A store as a user has it: events (one of them inserted between others later), a launcher
+// event, a start-up password, a few settings.
 void fillStore(const QString& path) {
     using namespace Settings;
+    constexpr int insertedLater = events / 2;
     SettingsStore store(path);
     store.transaction([&] {
-        for (int n = 1; n <= events; ++n) {
-            store.write(ScheduleName.at(n), eventName(n));
-            store.write(ScheduleKind.at(n), u"kind %1"_s.arg(n));
-            store.write(ScheduleDate.at(n), QDate(2027, 1, 1).addDays(n));
-            store.write(ScheduleTime.at(n), u"time %1"_s.arg(n));
-            store.write(ScheduleSound.at(n), u"sound %1"_s.arg(n));
+        int number = 0;
+        for (int id = 1; id <= events; ++id) {
+            if (id != insertedLater)
+                writeEvent(store, ++number, id);
         }
-        store.write(ScheduleEventCount, events);
+        store.write(ScheduleEventCount, number);
+        store.insertFamilyRecord(ScheduleEvents, insertedLater);
+        writeEvent(store, insertedLater, insertedLater);
         store.write(LauncherName.at(1), u"backup"_s);
         store.write(LauncherDate.at(1), QDate(2027, 3, 1));
         store.write(LauncherTime.at(1), u"10:00"_s);

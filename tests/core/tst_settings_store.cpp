@@ -43,19 +43,23 @@ QVariant readAs(const SettingsStore& store, Kind kind, const QString& name) {
     return {};
 }
 
-// Records whose fields say which record they were written as: "name3", "kind3", day 3 of 2027...
-void writeScheduleEvents(SettingsStore& store, int count) {
+// A record whose fields say which record it was written as: "name3", "kind3", day 3 of 2027...
+void writeScheduleEvent(SettingsStore& store, int number, int id) {
     using namespace Settings;
+    const QString text = QString::number(id);
+    store.write(ScheduleName.at(number), u"name"_s + text);
+    store.write(ScheduleKind.at(number), u"kind"_s + text);
+    store.write(ScheduleDate.at(number), QDate(2027, 1, id));
+    store.write(ScheduleTime.at(number), u"time"_s + text);
+    store.write(ScheduleSound.at(number), u"sound"_s + text);
+}
+
+// Records 1 to count, each written as its own number.
+void writeScheduleEvents(SettingsStore& store, int count) {
     store.transaction([&] {
-        for (int n = 1; n <= count; ++n) {
-            const QString id = QString::number(n);
-            store.write(ScheduleName.at(n), u"name"_s + id);
-            store.write(ScheduleKind.at(n), u"kind"_s + id);
-            store.write(ScheduleDate.at(n), QDate(2027, 1, n));
-            store.write(ScheduleTime.at(n), u"time"_s + id);
-            store.write(ScheduleSound.at(n), u"sound"_s + id);
-        }
-        store.write(ScheduleEventCount, count);
+        for (int n = 1; n <= count; ++n)
+            writeScheduleEvent(store, n, n);
+        store.write(Settings::ScheduleEventCount, count);
     });
 }
 
@@ -219,6 +223,67 @@ private Q_SLOTS:
         }
     }
 
+    // Steps on five records: "i3" inserts a new record as record 3 (and writes it), "d3"
+    // deletes record 3. The store must list the records as a plain list would, after every
+    // step, after a reopen, and after an insertion that was undone.
+    void insertFamilyRecord_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("before the first") << QStringList{u"i1"_s};
+        QTest::newRow("in the middle") << QStringList{u"i3"_s};
+        QTest::newRow("one past the last") << QStringList{u"i6"_s, u"i7"_s};
+        QTest::newRow("one after another at one place") << QStringList{u"i3"_s, u"i4"_s, u"i5"_s};
+        QTest::newRow("before records inserted earlier")
+            << QStringList{u"i3"_s, u"i4"_s, u"i3"_s, u"i5"_s, u"i4"_s};
+        QTest::newRow("after deletions") << QStringList{u"d1"_s, u"d3"_s, u"i2"_s, u"i3"_s, u"i4"_s};
+        QTest::newRow("inserted records deleted") << QStringList{u"i2"_s, u"i2"_s, u"d2"_s, u"d3"_s, u"i3"_s, u"d2"_s};
+        QTest::newRow("the record an insertion sits before deleted") << QStringList{u"i3"_s, u"d4"_s, u"d2"_s, u"i3"_s};
+        QTest::newRow("appended after an insertion") << QStringList{u"i2"_s, u"i7"_s, u"d1"_s, u"i7"_s};
+        QTest::newRow("emptied and filled again")
+            << QStringList{u"i2"_s, u"d1"_s, u"d1"_s, u"d1"_s, u"d1"_s, u"d1"_s, u"d1"_s, u"i1"_s, u"i1"_s, u"i2"_s};
+    }
+    void insertFamilyRecord() {
+        QFETCH(QStringList, steps);
+        writeScheduleEvents(store(), 5);
+        QList<int> ids{1, 2, 3, 4, 5};
+        const auto expectedRows = [&ids] {
+            QStringList rows;
+            for (int id : ids)
+                rows << scheduleRow(id);
+            return rows;
+        };
+        int nextId = 6;
+        for (const QString& step : steps) {
+            const int number = step.mid(1).toInt();
+            if (step.startsWith(u'i')) {
+                store().transaction([&] {
+                    store().insertFamilyRecord(Settings::ScheduleEvents, number);
+                    writeScheduleEvent(store(), number, nextId);
+                });
+                ids.insert(number - 1, nextId++);
+            } else {
+                store().deleteFamilyRecord(Settings::ScheduleEvents, number);
+                ids.removeAt(number - 1);
+            }
+            QCOMPARE(store().read(Settings::ScheduleEventCount), ids.size());
+            QVERIFY2(scheduleRows(store()) == expectedRows(), qPrintable(step));
+        }
+        reopen();
+        QCOMPARE(scheduleRows(store()), expectedRows());
+        QCOMPARE(store().lastRecordNumber(Settings::ScheduleEvents), ids.size());
+
+        QCOMPARE(errorOf([&] {
+                     store().transaction([&] {
+                         store().insertFamilyRecord(Settings::ScheduleEvents, 2);
+                         writeScheduleEvent(store(), 2, 31);
+                         throw AppError(u"stop"_s);
+                     });
+                 }),
+                 u"stop"_s);
+        QCOMPARE(scheduleRows(store()), expectedRows());
+        reopen();
+        QCOMPARE(scheduleRows(store()), expectedRows());
+    }
+
     void contactFiltersCountFromZero() {
         using namespace Settings;
         store().transaction([&] {
@@ -234,7 +299,7 @@ private Q_SLOTS:
         QVERIFY(!store().exists(FilterCaption.at(2)));
     }
 
-    void badFamilyDeletesChangeNothing() {
+    void badFamilyDeletesAndInsertsChangeNothing() {
         writeScheduleEvents(store(), 2);
         const QStringList before = scheduleRows(store());
         QCOMPARE(errorOf([&] { store().deleteFamilyRecord(Settings::ScheduleEvents, 3); }),
@@ -243,6 +308,10 @@ private Q_SLOTS:
                  u"Failed to get data for 'ScheduleName0'"_s);
         QCOMPARE(errorOf([&] { store().deleteFamilyRecord(Settings::LauncherEvents, 1); }),
                  u"Failed to get data for 'Launcher Event Count'"_s);
+        QCOMPARE(errorOf([&] { store().insertFamilyRecord(Settings::ScheduleEvents, 4); }),
+                 u"Failed to set data for 'ScheduleName4'"_s);
+        QCOMPARE(errorOf([&] { store().insertFamilyRecord(Settings::ScheduleEvents, 0); }),
+                 u"Failed to set data for 'ScheduleName0'"_s);
         QCOMPARE(scheduleRows(store()), before);
         QCOMPARE(store().read(Settings::ScheduleEventCount), 2);
     }

@@ -47,7 +47,7 @@ struct DiaryApp : ChildWindowFixture {
         QMdiSubWindow* frame = area.addSubWindow(diary);
         frame->resize(600, 500);
         frame->show();
-        diary->load();
+        diary->openDiary();
         return diary;
     }
 

@@ -25,6 +25,7 @@ struct Window {
     explicit Window(LauncherApp& app)
         : launcher(new TFrmLauncher(app.context))
         , frame(area.addSubWindow(launcher)) {
+        launcher->load();
         area.resize(900, 600);
         area.show();
         frame->resize(800, 400);

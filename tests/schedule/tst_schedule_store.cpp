@@ -1,4 +1,3 @@
-#include "core/app_error.h"
 #include "schedule/schedule_store.h"
 #include "schedule_fixture.h"
 
@@ -32,15 +31,6 @@ private Q_SLOTS:
                  u"Line one Line two and a third"_s);
         QCOMPARE(store.index(2, ScheduleStore::EventColumn).data(Qt::ToolTipRole).toString(), note.name);
         QCOMPARE(store.headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), u"Play Sound"_s);
-    }
-
-    void loadStopsAtARecordWithoutDate() {
-        ScheduleFixture f;
-        f.writeRecords({a, b, c});
-        f.settings->remove(Settings::ScheduleDate.at(2));
-        ScheduleStore store(*f.settings);
-        QVERIFY_THROWS_EXCEPTION(AppError, store.load());
-        QCOMPARE(store.events(), QList{a});
     }
 
     void appendWritesTheRecordWithItsCount() {

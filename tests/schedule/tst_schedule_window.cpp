@@ -45,6 +45,7 @@ void fillWizard(TFrmAddScheduleEventWizard* wizard, const QString& kindRadio, co
 // The Schedule window, hosted in the fixture's MDI area.
 TFrmSchedule* openSchedule(ScheduleApp& app) {
     auto* window = new TFrmSchedule(app.context);
+    window->load();
     app.host(window);
     app.activate(window->list());
     return window;

@@ -1,5 +1,6 @@
 #include "contacts/contact_picker.h"
 #include "core/settings_names.h"
+#include "file_contents.h"
 #include "widgets/wizard_frame_time_fields.h"
 #include "schedule/frm_add_schedule_event_wizard.h"
 #include "schedule/schedule_store.h"
@@ -189,6 +190,21 @@ private Q_SLOTS:
         QVERIFY(button(&wizard, u"FinishButton"_s)->isEnabled());
     }
 
+    void worksWithoutTheContactTable() {
+        // Contacts.dat that cannot be opened: the pickers say so and a name is typed by hand.
+        writeFile(m_app->home.folders().dataDir() + u"/Contacts.dat"_s, "not a table");
+        Wizard& wizard = shownWizard(u"Add"_s);
+        toNamePage(wizard, u"CallRadio"_s);
+        QVERIFY(child<QLabel>(&wizard, u"CallFailure"_s)->text().startsWith(u"The contacts cannot be shown: "_s));
+        QVERIFY(!child<ContactPicker>(&wizard, u"CallPicker"_s)->table());
+        QTest::keyClicks(child<QLineEdit>(&wizard, u"CallSearchEdit"_s), u"sm"_s);
+        child<QRadioButton>(&wizard, u"CallBySurnameRadio"_s)->setChecked(true);
+        child<QLineEdit>(&wizard, u"CallEdit"_s)->setText(u"+1 555 0134"_s);
+        button(&wizard, u"FinishButton"_s)->click();
+        QCOMPARE(wizard.result(), int(QDialog::Accepted));
+        QCOMPARE(m_app->settings->read(Settings::NewScheduleEvent.name), u"+1 555 0134"_s);
+    }
+
     void searchingBySurnameIgnoresCase() {
         m_app->addContact(u"Zoe"_s, u"Turner"_s);
         m_app->addContact(u"Al"_s, u"smythe"_s);
@@ -229,7 +245,7 @@ private Q_SLOTS:
         grid->setCurrentIndex(grid->model()->index(0, 0));
         QCOMPARE(edit->text(), u"Berg"_s); // no first name: no leading blank
         button(&wizard, u"BackButton"_s)->click();
-        QCOMPARE(child<ContactPicker>(&wizard, u"MeetingPicker"_s)->table().recordCount(), 3);
+        QCOMPARE(child<ContactPicker>(&wizard, u"MeetingPicker"_s)->table()->recordCount(), 3);
     }
 
 private:

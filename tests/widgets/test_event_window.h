@@ -20,10 +20,8 @@ public:
                                     {150, 71, 77, 40}, testSelection, testSelectedEvent,
                                     &Configuration::confirmLauncherEventDeletion})
         , m_store(context.store, testFamily, {u"Event"_s, u"Date"_s, u"Time"_s, u"Note"_s, u"Mark"_s}) {
-        m_store.load();
         setEvents(m_store);
         updateCaption();
-        selectRow(0);
     }
 
     EventListStore& store() { return m_store; }

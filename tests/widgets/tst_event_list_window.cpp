@@ -37,6 +37,7 @@ struct App : ChildWindowFixture {
     }
     TestEventWindow* openWindow() {
         auto* window = new TestEventWindow(context);
+        window->load();
         frame = host(window);
         activate(window->list());
         return window;
@@ -61,6 +62,34 @@ void cancelWizard(TestWizard* wizard) {
 class TestEventListWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void theLoadNamesARecordItCannotRead_data() {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("every record read") << false;
+        QTest::newRow("record 2 without its date") << true;
+    }
+    // The window opens with the events before a record it cannot read, names that record once
+    // (the host shows what load() returns) and runs its timer on what it has.
+    void theLoadNamesARecordItCannotRead() {
+        QFETCH(bool, damaged);
+        App app;
+        app.writeRecords({testEvent(u"first"_s), testEvent(u"second"_s)});
+        if (damaged)
+            app.settings->remove(DateValue{testFamily.records.fieldPrefixes.at(1) + u"2"_s});
+        auto* window = new TestEventWindow(app.context);
+        const QString notice = window->load();
+        app.host(window);
+        if (damaged) {
+            QCOMPARE(notice, u"Event 2 of the Tests cannot be read: Failed to get data for '%1'.\nThe events before "
+                             u"it are listed; it and the events after it are kept in the settings as they are."_s
+                                 .arg(testFamily.records.fieldPrefixes.at(1) + u"2"_s));
+        } else {
+            QCOMPARE(notice, QString());
+        }
+        QCOMPARE(window->windowTitle(), damaged ? u"Tests [1 Event]"_s : u"Tests [2 Events]"_s);
+        QCOMPARE(window->selectedRow(), 0);
+        QVERIFY(window->EventsTimer.isActive());
+    }
+
     void addModifyAndRemove() {
         App app;
         TestEventWindow* window = app.openWindow();

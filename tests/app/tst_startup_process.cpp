@@ -229,7 +229,8 @@ void TestStartupProcess::aDamagedScheduleValueDoesNotStopTheProgram() {
     QTest::qWait(1500);
     QCOMPARE(readText(m_home->folders().errorLogPath()).count(reported), 1);
     QVERIFY(run.running());
-    QCOMPARE(run.count(u"modal dialog open"_s), windowOpens ? 1 : 0);
+    // The start runs its settings report as a modal step also when it has nothing to say.
+    QCOMPARE(run.count(u"modal dialog open"_s), windowOpens ? 2 : 1);
     run.terminate();
     QVERIFY(run.finishes(20000));
     QCOMPARE(run.exitStatus(), QProcess::NormalExit);

@@ -202,7 +202,7 @@ private Q_SLOTS:
         child<QLineEdit>(&wizard, u"CallEdit"_s)->setText(u"+1 555 0134"_s);
         button(&wizard, u"FinishButton"_s)->click();
         QCOMPARE(wizard.result(), int(QDialog::Accepted));
-        QCOMPARE(m_app->settings->read(Settings::NewScheduleEvent.name), u"+1 555 0134"_s);
+        QCOMPARE(m_app->settings->read(StringValue{Settings::NewScheduleEvent.fieldNames.at(0)}), u"+1 555 0134"_s);
     }
 
     void searchingBySurnameIgnoresCase() {

@@ -19,8 +19,13 @@ namespace {
 const QString arranged = u"Arranged"_s;
 } // namespace
 
+ContactPicker::Columns ContactPicker::nameColumns() {
+    return {{{u"FirstName"_s, u"First Name"_s}, {u"SurName"_s, u"Sur Name"_s}},
+            {{u"SurName"_s, u"Surname"_s}, {u"FirstName"_s, u"First Name"_s}}};
+}
+
 ContactPicker::ContactPicker(const QString& title, const QString& namePrefix, const QString& dataDir,
-                             QWidget* parent)
+                             QWidget* parent, const Columns& columns)
     : QGroupBox(title, parent)
     , m_table(ContactTables::openContacts(dataDir, arranged)) {
     setObjectName(namePrefix + u"Picker"_s);
@@ -32,10 +37,8 @@ ContactPicker::ContactPicker(const QString& title, const QString& namePrefix, co
     m_bySurname = new QRadioButton(u"By Surname"_s, this);
     m_bySurname->setObjectName(namePrefix + u"BySurnameRadio"_s);
 
-    m_byNameModel = new RecordTableModel(
-        *m_table, {{u"FirstName"_s, u"First Name"_s}, {u"SurName"_s, u"Sur Name"_s}}, this);
-    m_bySurnameModel = new RecordTableModel(
-        *m_table, {{u"SurName"_s, u"Surname"_s}, {u"FirstName"_s, u"First Name"_s}}, this);
+    m_byNameModel = new RecordTableModel(*m_table, columns.byName, this);
+    m_bySurnameModel = new RecordTableModel(*m_table, columns.bySurname, this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(namePrefix + u"Grid"_s);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/record_table_model.h"
+
 #include <QGroupBox>
 #include <memory>
 
@@ -7,7 +9,6 @@ class QLineEdit;
 class QRadioButton;
 class QTableView;
 class RecordTable;
-class RecordTableModel;
 
 // " Pick from Contacts ": a search field, "By Name" / "By Surname", and a grid of the
 // contacts in record-number order (first name first, or surname first). Typing moves to the
@@ -16,9 +17,18 @@ class RecordTableModel;
 class ContactPicker : public QGroupBox {
     Q_OBJECT
 public:
+    // The grid's columns in each order.
+    struct Columns {
+        QList<RecordTableColumn> byName;
+        QList<RecordTableColumn> bySurname;
+    };
+    // First name and surname, the one searched for first.
+    static Columns nameColumns();
+
     // The controls are named namePrefix + "SearchEdit", "ByNameRadio", "BySurnameRadio",
     // "Grid". dataDir is the folder holding Contacts.dat.
-    ContactPicker(const QString& title, const QString& namePrefix, const QString& dataDir, QWidget* parent);
+    ContactPicker(const QString& title, const QString& namePrefix, const QString& dataDir, QWidget* parent,
+                  const Columns& columns = nameColumns());
     ~ContactPicker() override;
 
     QLineEdit* searchEdit() const { return m_search; }

@@ -25,20 +25,25 @@ ChildWindowHost::ChildWindowHost(QMdiArea& area, const ChildWindowRegistry& regi
     , m_context(context) {}
 
 ChildWindow* ChildWindowHost::find(const QString& className) const {
-    for (QMdiSubWindow* frame : m_area.subWindowList()) {
-        auto* window = qobject_cast<ChildWindow*>(frame->widget());
-        if (window && window->className() == className && !window->isClosingForExit())
+    for (ChildWindow* window : windows()) {
+        if (window->className() == className && !window->isClosingForExit())
             return window;
     }
     return nullptr;
 }
 
-ChildWindow* ChildWindowHost::findOrCreate(const QString& className) {
-    if (ChildWindow* existing = find(className))
-        return existing;
+ChildWindow* ChildWindowHost::create(const QString& className) {
     ChildWindow* window = m_registry.create(className, m_context);
     if (!window)
         return nullptr;
+    if (window->windowType() != Qt::Widget) {
+        // Its own window, kept with the main window's and above it.
+        window->setParent(m_area.window(), window->windowFlags());
+        m_topLevel.removeAll(nullptr);
+        m_topLevel.append(window);
+        window->placement().restore();
+        return window;
+    }
     QMdiSubWindow* frame = m_area.addSubWindow(window);
     frame->setObjectName(className + QStringLiteral("Frame"));
     window->placement().restore();
@@ -46,18 +51,39 @@ ChildWindow* ChildWindowHost::findOrCreate(const QString& className) {
     return window;
 }
 
+ChildWindow* ChildWindowHost::findOrCreate(const QString& className) {
+    if (ChildWindow* existing = find(className))
+        return existing;
+    return create(className);
+}
+
 ChildWindow* ChildWindowHost::open(const QString& className) {
     WaitCursor hourglass;
-    ChildWindow* window = findOrCreate(className);
-    if (!window)
-        return nullptr;
+    if (ChildWindow* existing = find(className)) {
+        bringForward(existing);
+        return existing;
+    }
+    ChildWindow* window = create(className);
+    if (window && window->subWindow())
+        bringForward(window);
+    return window;
+}
+
+void ChildWindowHost::bringForward(ChildWindow* window) {
     QMdiSubWindow* frame = window->subWindow();
+    if (!frame) {
+        if (window->isMinimized())
+            window->showNormal();
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return;
+    }
     if (frame->isMinimized())
         frame->showNormal();
     frame->show();
     frame->raise();
     m_area.setActiveSubWindow(frame);
-    return window;
 }
 
 ChildWindow* ChildWindowHost::reopen(const QString& className) {
@@ -67,7 +93,12 @@ ChildWindow* ChildWindowHost::reopen(const QString& className) {
 }
 
 QList<ChildWindow*> ChildWindowHost::windows() const {
+    // The top-level windows stand above the MDI area.
     QList<ChildWindow*> topmostFirst;
+    for (const QPointer<ChildWindow>& window : m_topLevel) {
+        if (window)
+            topmostFirst.append(window);
+    }
     const QList<QMdiSubWindow*> frames = m_area.subWindowList(QMdiArea::StackingOrder);
     for (auto it = frames.crbegin(); it != frames.crend(); ++it) {
         if (auto* window = qobject_cast<ChildWindow*>((*it)->widget()))

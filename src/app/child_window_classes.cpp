@@ -3,6 +3,7 @@
 #include "contacts/contacts_windows.h"
 #include "diary/diary_windows.h"
 #include "launcher/launcher_windows.h"
+#include "phone/phone_windows.h"
 #include "schedule/schedule_windows.h"
 
 #include <utility>
@@ -15,8 +16,7 @@ ChildWindowTable windowsToCome() {
     ChildWindowTable windows;
     for (const auto& [action, className] :
          {std::pair{u"QuickNoteEvent"_s, u"TFrmQuickNote"_s},
-          {u"EmailClientEvent"_s, u"TFrmEmailClient"_s}, {u"QuickDialEvent"_s, u"TFrmQuickDial"_s},
-          {QString(), u"TFrmBirthDayReminder"_s}})
+          {u"EmailClientEvent"_s, u"TFrmEmailClient"_s}})
         windows.append({action, className, {}, 0});
     return windows;
 }
@@ -28,6 +28,7 @@ ChildWindowTable programWindows() {
            + contactsWindows()
            + launcherWindows()
            + diaryWindows()
+           + phoneWindows()
            + windowsToCome();
 }
 

@@ -28,8 +28,13 @@ ContactSource ContactSource::open(const QString& dataDir) {
     }
 }
 
+ContactPicker::Columns ContactPicker::nameColumns() {
+    return {{{u"FirstName"_s, u"First Name"_s}, {u"SurName"_s, u"Sur Name"_s}},
+            {{u"SurName"_s, u"Surname"_s}, {u"FirstName"_s, u"First Name"_s}}};
+}
+
 ContactPicker::ContactPicker(const QString& title, const QString& namePrefix, ContactSource contacts,
-                             QWidget* parent)
+                             QWidget* parent, const Columns& columns)
     : QGroupBox(title, parent)
     , m_table(std::move(contacts.table)) {
     setObjectName(namePrefix + u"Picker"_s);
@@ -42,10 +47,8 @@ ContactPicker::ContactPicker(const QString& title, const QString& namePrefix, Co
     m_bySurname->setObjectName(namePrefix + u"BySurnameRadio"_s);
 
     if (m_table) {
-        m_byNameModel = new RecordTableModel(
-            *m_table, {{u"FirstName"_s, u"First Name"_s}, {u"SurName"_s, u"Sur Name"_s}}, this);
-        m_bySurnameModel = new RecordTableModel(
-            *m_table, {{u"SurName"_s, u"Surname"_s}, {u"FirstName"_s, u"First Name"_s}}, this);
+        m_byNameModel = new RecordTableModel(*m_table, columns.byName, this);
+        m_bySurnameModel = new RecordTableModel(*m_table, columns.bySurname, this);
     }
     m_grid = new QTableView(this);
     m_grid->setObjectName(namePrefix + u"Grid"_s);

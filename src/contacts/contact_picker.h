@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/record_table.h"
+#include "widgets/record_table_model.h"
 
 #include <QGroupBox>
 #include <memory>
@@ -8,7 +9,6 @@
 class QLineEdit;
 class QRadioButton;
 class QTableView;
-class RecordTableModel;
 
 // The contact table a picker shows, or why there is none.
 struct ContactSource {
@@ -26,10 +26,19 @@ struct ContactSource {
 class ContactPicker : public QGroupBox {
     Q_OBJECT
 public:
+    // The grid's columns in each order.
+    struct Columns {
+        QList<RecordTableColumn> byName;
+        QList<RecordTableColumn> bySurname;
+    };
+    // First name and surname, the one searched for first.
+    static Columns nameColumns();
+
     // The controls are named namePrefix + "SearchEdit", "ByNameRadio", "BySurnameRadio",
     // "Grid". Without a table the grid stays empty and a line (namePrefix + "Failure") says
     // why; the rest of the window works as before.
-    ContactPicker(const QString& title, const QString& namePrefix, ContactSource contacts, QWidget* parent);
+    ContactPicker(const QString& title, const QString& namePrefix, ContactSource contacts, QWidget* parent,
+                  const Columns& columns = nameColumns());
     ~ContactPicker() override;
 
     QLineEdit* searchEdit() const { return m_search; }

@@ -2,5 +2,5 @@
 
 #include "widgets/child_window_registry.h"
 
-// The Contact Manager's child windows and commands, as the program registers them.
+// The Contact Manager's and the birthday notice's child windows and commands, as the program registers them.
 ChildWindowTable contactsWindows();

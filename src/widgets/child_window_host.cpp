@@ -29,9 +29,8 @@ ChildWindowHost::ChildWindowHost(QMdiArea& area, const ChildWindowRegistry& regi
     , m_context(context) {}
 
 ChildWindow* ChildWindowHost::find(const QString& className) const {
-    for (QMdiSubWindow* frame : m_area.subWindowList()) {
-        auto* window = qobject_cast<ChildWindow*>(frame->widget());
-        if (window && window->className() == className && !window->isClosingForExit())
+    for (ChildWindow* window : windows()) {
+        if (window->className() == className && !window->isClosingForExit())
             return window;
     }
     return nullptr;
@@ -52,6 +51,14 @@ ChildWindow* ChildWindowHost::findOrCreate(const QString& className, QString& no
     if (!built || !loaded)
         return nullptr;
     ChildWindow* window = built.release();
+    if (window->windowType() != Qt::Widget) {
+        // Its own window, kept with the main window's and above it.
+        window->setParent(m_area.window(), window->windowFlags());
+        m_topLevel.removeAll(nullptr);
+        m_topLevel.append(window);
+        window->placement().restore();
+        return window;
+    }
     QMdiSubWindow* frame = m_area.addSubWindow(window);
     frame->setObjectName(className + QStringLiteral("Frame"));
     window->placement().restore();
@@ -64,18 +71,33 @@ ChildWindow* ChildWindowHost::open(const QString& className) {
     ChildWindow* window = nullptr;
     {
         WaitCursor hourglass;
+        const bool isNew = !find(className);
         window = findOrCreate(className, notice);
         if (!window)
             return nullptr;
-        QMdiSubWindow* frame = window->subWindow();
-        if (frame->isMinimized())
-            frame->showNormal();
-        frame->show();
-        frame->raise();
-        m_area.setActiveSubWindow(frame);
+        // A new top-level window shows itself when it has something to show.
+        if (!isNew || window->subWindow())
+            bringForward(window);
     }
     tellUser(window, notice);
     return window;
+}
+
+void ChildWindowHost::bringForward(ChildWindow* window) {
+    QMdiSubWindow* frame = window->subWindow();
+    if (!frame) {
+        if (window->isMinimized())
+            window->showNormal();
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    if (frame->isMinimized())
+        frame->showNormal();
+    frame->show();
+    frame->raise();
+    m_area.setActiveSubWindow(frame);
 }
 
 ChildWindow* ChildWindowHost::reopen(const QString& className) {
@@ -95,7 +117,12 @@ void ChildWindowHost::tellUser(ChildWindow* window, const QString& notice) {
 }
 
 QList<ChildWindow*> ChildWindowHost::windows() const {
+    // The top-level windows stand above the MDI area.
     QList<ChildWindow*> topmostFirst;
+    for (const QPointer<ChildWindow>& window : m_topLevel) {
+        if (window)
+            topmostFirst.append(window);
+    }
     const QList<QMdiSubWindow*> frames = m_area.subWindowList(QMdiArea::StackingOrder);
     for (auto it = frames.crbegin(); it != frames.crend(); ++it) {
         if (auto* window = qobject_cast<ChildWindow*>((*it)->widget()))

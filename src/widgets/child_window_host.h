@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 class ChildWindow;
@@ -8,7 +9,10 @@ class ChildWindowRegistry;
 class QMdiArea;
 struct AppContext;
 
-// The child windows living in the main window's MDI area: at most one window per class.
+// The child windows of the main window, at most one window per class. They live in its MDI
+// area, except a window that made itself a window of its own (its type is not Qt::Widget: a
+// pop-up such as the birthday notice, a Qt::Dialog that stays on top). Such a top-level
+// window is owned by the main window, and a new one shows itself when it has something to show.
 class ChildWindowHost {
 public:
     ChildWindowHost(QMdiArea& area, const ChildWindowRegistry& registry, AppContext& context);
@@ -16,8 +20,9 @@ public:
     ChildWindow* find(const QString& className) const;
 
     // Opens the window of the class: the existing one or a new one, set to normal when it is
-    // minimized, shown and brought forward. Shows the hourglass meanwhile. nullptr when the
-    // class cannot be opened in this build or the window cannot be loaded (reported).
+    // minimized, shown and brought forward (a new top-level one shows itself). Shows the
+    // hourglass meanwhile. nullptr when the class cannot be opened in this build or the
+    // window cannot be loaded (reported).
     ChildWindow* open(const QString& className);
 
     // Re-creates a window recorded at the last exit, shown in its stored state (a window
@@ -40,8 +45,10 @@ private:
     // only part of its data says about the rest.
     ChildWindow* findOrCreate(const QString& className, QString& notice);
     void tellUser(ChildWindow* window, const QString& notice);
+    void bringForward(ChildWindow* window);
 
     QMdiArea& m_area;
     const ChildWindowRegistry& m_registry;
     AppContext& m_context;
+    QList<QPointer<ChildWindow>> m_topLevel;
 };

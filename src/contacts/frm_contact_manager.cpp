@@ -1,5 +1,7 @@
 #include "frm_contact_manager.h"
 
+#include "contact_exchange.h"
+
 #include "advanced_search_page.h"
 #include "capitals_filter.h"
 #include "contact_info_page.h"
@@ -202,6 +204,8 @@ QWidget* TFrmContactManager::buildButtonBar() {
     });
     layout->addWidget(mark);
     layout->addWidget(back);
+    m_exchange = new ContactExchange(*this);
+    layout->addWidget(m_exchange->button(bar));
     layout->addStretch();
     for (const char* name : {"HelpAction", "CloseAction"}) {
         auto* button = new QToolButton(bar);

@@ -9,6 +9,7 @@
 
 class AdvancedSearchPage;
 class CapitalsFilter;
+class ContactExchange;
 class ContactInfoPage;
 class ContactNavigator;
 class FieldBinding;
@@ -46,6 +47,7 @@ public:
     GeneralPage* generalPage() const { return m_general; }
     AdvancedSearchPage* searchPage() const { return m_search; }
     ParametersPage* parametersPage() const { return m_parameters; }
+    ContactExchange* exchange() const { return m_exchange; }
 
     // Runs a handler; a failure goes to the application's error handler instead of out of
     // the slot.
@@ -106,6 +108,7 @@ private:
     QPlainTextEdit* m_notes = nullptr;
     AdvancedSearchPage* m_search = nullptr;
     ParametersPage* m_parameters = nullptr;
+    ContactExchange* m_exchange = nullptr;
     QLabel* m_recordPanel = nullptr;
     RecordTable::Bookmark m_bookmark;
     bool m_loaded = false;

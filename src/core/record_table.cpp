@@ -301,21 +301,7 @@ void RecordTable::checkBrowseMode() {
 }
 
 qint64 RecordTable::writeRecord() {
-    const auto& fields = m_schema->fields();
-    QStringList columns;
-    QVariantList values;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i].type == FieldType::AutoInc)
-            continue;
-        const QVariant stored = RecordTableValues::forStorage(fields[i], m_record[i]);
-        columns << quoted(fields[i].name);
-        values << stored;
-        if (m_schema->hasSortKey(int(i))) {
-            columns << quoted(m_schema->sortKeyColumn(int(i)));
-            values << (stored.isValid() ? QVariant(RecordTableCollation::sortKey(stored.toString()))
-                                        : QVariant());
-        }
-    }
+    const auto [columns, values] = RecordTableValues::storedRow(*m_schema, m_record);
     Transaction transaction(*m_db);
     qint64 rowId = 0;
     if (m_state == State::Insert) {

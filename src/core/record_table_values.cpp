@@ -2,6 +2,8 @@
 
 #include "app_error.h"
 #include "date_text.h"
+#include "record_table_collation.h"
+#include "record_table_db.h"
 
 #include <QDate>
 
@@ -124,6 +126,24 @@ QVariant forStorage(const FieldDef& field, const QVariant& stored) {
         }
     }
     return stored;
+}
+
+StoredRow storedRow(const TableSchema& schema, const std::vector<QVariant>& record) {
+    StoredRow row;
+    const auto& fields = schema.fields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].type == FieldType::AutoInc)
+            continue;
+        const QVariant stored = forStorage(fields[i], record[i]);
+        row.columns << RecordTableDb::quoted(fields[i].name);
+        row.values << stored;
+        if (schema.hasSortKey(int(i))) {
+            row.columns << RecordTableDb::quoted(schema.sortKeyColumn(int(i)));
+            row.values << (stored.isValid() ? QVariant(RecordTableCollation::sortKey(stored.toString()))
+                                            : QVariant());
+        }
+    }
+    return row;
 }
 
 } // namespace RecordTableValues

@@ -2,7 +2,9 @@
 
 #include "record_table_schema.h"
 
+#include <QStringList>
 #include <QVariant>
+#include <vector>
 
 // Conversions between a field's stored form (what the table file holds: text, integer, or a
 // date as "YYYY-MM-DD" text; an invalid QVariant for blank) and what the program reads and
@@ -21,5 +23,13 @@ QVariant fromValue(const FieldDef& field, const QVariant& value);
 
 // What a post stores: texts cut to the field size.
 QVariant forStorage(const FieldDef& field, const QVariant& stored);
+
+// The columns a post writes for a record (stored values by field position): every field but
+// the auto-increment one, each followed by its sort key where it keeps one.
+struct StoredRow {
+    QStringList columns; // quoted names
+    QVariantList values;
+};
+StoredRow storedRow(const TableSchema& schema, const std::vector<QVariant>& record);
 
 } // namespace RecordTableValues

@@ -45,18 +45,10 @@ TFrmQuickDial::TFrmQuickDial(AppContext& context)
 TFrmQuickDial::~TFrmQuickDial() = default;
 
 ChildWindow* TFrmQuickDial::create(AppContext& context) {
-    auto* window = new TFrmQuickDial(context);
-    try {
-        window->load();
-    } catch (const std::exception& error) {
-        delete window;
-        context.actions.reportError(QString::fromUtf8(error.what()));
-        return nullptr;
-    }
-    return window;
+    return new TFrmQuickDial(context);
 }
 
-void TFrmQuickDial::load() {
+QString TFrmQuickDial::load() {
     AppContext& app = context();
     enableDeactivationPoll(Settings::QuickDialDeactivation);
     m_names = ContactTables::openContacts(app.folders.dataDir(), QString());
@@ -95,6 +87,7 @@ void TFrmQuickDial::load() {
     placement().addControl(u"PageControl"_s, Property::PageIndex);
     for (const char* name : {"NumberEdit", "NumberEdit2", "SearchEdit"})
         placement().addControl(QLatin1String(name), Property::Text);
+    return {};
 }
 
 QWidget* TFrmQuickDial::buildQuickDialPage() {

@@ -23,9 +23,9 @@ public:
     static constexpr int CallPollMs = 500;
     static QString className() { return QStringLiteral("TFrmQuickDial"); }
 
-    // The window as the main window's command opens it, or nullptr (reported) when the contact
-    // table cannot be opened.
     static ChildWindow* create(AppContext& context);
+    // Opens the contact table and builds the pages.
+    QString load() override;
     ~TFrmQuickDial() override;
 
     TTelefon& dialTool() { return m_dialTool; }
@@ -43,7 +43,6 @@ protected:
 
 private:
     explicit TFrmQuickDial(AppContext& context);
-    void load();
     QWidget* buildQuickDialPage();
     void dial(const QString& number);
     void dialByTelLink(const QString& number);

@@ -26,7 +26,7 @@ struct QuickDialApp : ContactsApp {
     // in the MDI area and made the active window there.
     TFrmQuickDial& openQuickDial() {
         quickDial = qobject_cast<TFrmQuickDial*>(TFrmQuickDial::create(context));
-        if (!quickDial)
+        if (!quickDial || !quickDial->load().isEmpty())
             qFatal("Quick Dial did not open: %s", qPrintable(actions.reported.join(u'\n')));
         quickDial->placement().restore();
         host(quickDial);

@@ -150,7 +150,7 @@ void ContactExchange::decideDuplicates(ContactImportPlan& plan) {
         const QString who = QStringLiteral("Card %1: \"%2\"%3 is already in the address book.")
                                 .arg(candidate.cardNumber)
                                 .arg(candidate.contact.displayName(),
-                                     born.isValid() ? QStringLiteral(", born ") + DateText::date(born) : QString());
+                                     born.isValid() ? QStringLiteral(", born ") + DateText::date(born) + u',' : QString());
         DuplicateAnswer answer;
         if (dialogs.askYesNo(&m_window, importTitle, who + QStringLiteral("\n\nReplace it with the card?")))
             answer.choice = DuplicateChoice::Replace;

@@ -51,8 +51,10 @@ ChildWindow* ChildWindowHost::findOrCreate(const QString& className, QString& no
     if (!built || !loaded)
         return nullptr;
     ChildWindow* window = built.release();
-    if (window->windowType() != Qt::Widget) {
-        // Its own window, kept with the main window's and above it.
+    // Every window without a parent is a Qt::Window until it is placed in the area; one that
+    // made itself a dialog (a notice that stays on top) keeps a window of its own, owned by the
+    // main window and above it.
+    if (window->windowType() == Qt::Dialog) {
         window->setParent(m_area.window(), window->windowFlags());
         m_topLevel.removeAll(nullptr);
         m_topLevel.append(window);

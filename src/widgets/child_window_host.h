@@ -10,9 +10,9 @@ class QMdiArea;
 struct AppContext;
 
 // The child windows of the main window, at most one window per class. They live in its MDI
-// area, except a window that made itself a window of its own (its type is not Qt::Widget: a
-// pop-up such as the birthday notice, a Qt::Dialog that stays on top). Such a top-level
-// window is owned by the main window, and a new one shows itself when it has something to show.
+// area, except a window that made itself a dialog (a pop-up such as the birthday notice that
+// stays on top). Such a window is owned by the main window, and a new one shows itself when it
+// has something to show.
 class ChildWindowHost {
 public:
     ChildWindowHost(QMdiArea& area, const ChildWindowRegistry& registry, AppContext& context);

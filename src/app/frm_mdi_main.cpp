@@ -36,7 +36,8 @@ Q_LOGGING_CATEGORY(lcWindow, "quillory.window", QtWarningMsg)
 namespace {
 const QString readyText = u"Ready."_s;
 constexpr int StatusResetMs = 13000;
-constexpr int BirthdayCheckMs = 10000;
+// The birthday check rides the shared tick: every tenth second once the user's session runs.
+constexpr int BirthdayCheckTicks = 10;
 const QString birthdayWindowClass = u"TFrmBirthDayReminder"_s;
 constexpr int TerminateRetryMs = 10;
 
@@ -145,10 +146,7 @@ TFrmMDIMain::TFrmMDIMain(AppServices& services, const ChildWindowRegistry& regis
     m_statusResetTimer.setInterval(StatusResetMs);
     guardedConnect(&m_statusResetTimer, &QTimer::timeout, this, &TFrmMDIMain::StatusResetTimerTimer, *this);
     m_statusResetTimer.start();
-    // Started with the user's session: it opens a window of the user's data.
-    m_birthdayTimer.setObjectName(u"BirthdayTimer"_s);
-    m_birthdayTimer.setInterval(BirthdayCheckMs);
-    guardedConnect(&m_birthdayTimer, &QTimer::timeout, this, &TFrmMDIMain::BirthdayTimerTimer, *this);
+    guardedConnect(&m_services.tick, &SecondTick::ticked, this, &TFrmMDIMain::birthdayTick, *this);
 
     setWindowTitle(u"Quillory v1.0"_s);
     m_tray->setHint(u"Quillory"_s);
@@ -193,7 +191,6 @@ void TFrmMDIMain::startUserSession() {
     m_started = true;
     qCInfo(lcWindow, "user session started");
     reopenRecordedChildren();
-    m_birthdayTimer.start();
 }
 
 void TFrmMDIMain::showSettingsReport() {
@@ -381,6 +378,14 @@ void TFrmMDIMain::ClockTimerTimer() {
 void TFrmMDIMain::StatusResetTimerTimer() {
     if (m_status->panelText(0) != readyText)
         m_status->setPanelText(0, readyText);
+}
+
+void TFrmMDIMain::birthdayTick() {
+    // Before the start-up password it opens no window of the user's data.
+    if (!m_started || ++m_ticksSinceBirthdayCheck < BirthdayCheckTicks)
+        return;
+    m_ticksSinceBirthdayCheck = 0;
+    BirthdayTimerTimer();
 }
 
 void TFrmMDIMain::BirthdayTimerTimer() {

@@ -85,6 +85,7 @@ public:
     // Timer handlers.
     void ClockTimerTimer();
     void StatusResetTimerTimer();
+    // The daily birthday trigger, run every tenth tick of the user's session.
     void BirthdayTimerTimer();
 
     // The connection detector's events: the status panel reads "Status: Online" / "Offline".
@@ -138,6 +139,7 @@ private:
     void ensureDataFolder();
     // After the start-up password: the child windows of the last exit, the birthday check.
     void startUserSession();
+    void birthdayTick();
     // True while a modal dialog or menu runs its own event loop above the start's.
     bool insideModalLoop() const;
     void markShown();
@@ -168,12 +170,12 @@ private:
 
     // Children of the window, so that tests find them by name.
     QTimer m_statusResetTimer{this};
-    QTimer m_birthdayTimer{this};
 
     bool m_terminating = false;
     bool m_confirmTerminate = true;
     bool m_shown = false;
     bool m_started = false;
+    int m_ticksSinceBirthdayCheck = 0;
     bool m_endRequested = false;
     bool m_ended = false;
     // The event loop level start() ran at; deeper levels are modal dialogs and menus.

@@ -6,14 +6,24 @@ using namespace Qt::StringLiterals;
 
 LauncherStore::LauncherStore(SettingsStore& settings, QObject* parent)
     : EventListStore(settings, Settings::LauncherEventFamily,
-                     {u"Event"_s, u"Date"_s, u"Time"_s, u"Period"_s, u"Program to Launch"_s}, parent) {}
+                     {u"Event"_s, u"Date"_s, u"Time"_s, u"Period"_s, u"Program to Launch"_s}, parent) {
+    // Every change of the list goes through one of these.
+    const auto forget = [this] { m_events.reset(); };
+    connect(this, &QAbstractItemModel::modelReset, this, forget);
+    connect(this, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(this, &QAbstractItemModel::dataChanged, this, forget);
+}
 
 QList<LauncherEvent> LauncherStore::events() const {
-    QList<LauncherEvent> rows;
-    rows.reserve(count());
-    for (int row = 0; row < count(); ++row)
-        rows.append(event(row));
-    return rows;
+    if (!m_events) {
+        QList<LauncherEvent> rows;
+        rows.reserve(count());
+        for (int row = 0; row < count(); ++row)
+            rows.append(event(row));
+        m_events = std::move(rows);
+    }
+    return *m_events;
 }
 
 void LauncherStore::moveDate(int row, const QDate& date) {

@@ -3,6 +3,8 @@
 #include "core/event_list_store.h"
 #include "launcher_event.h"
 
+#include <optional>
+
 // The Launcher window's event list on the settings store's launcher family: the shared
 // event-list store, read and written as launcher events. An event without a moment (the
 // "31:31" marker) shows neither its date nor its time.
@@ -14,7 +16,8 @@ public:
     explicit LauncherStore(SettingsStore& settings, QObject* parent = nullptr);
 
     LauncherEvent event(int row) const { return fromRecord(record(row)); }
-    // Every row, in list order, for the firing tick.
+    // Every row, in list order, for the firing tick. Kept typed between changes, so an idle
+    // tick copies nothing.
     QList<LauncherEvent> events() const;
     void moveDate(int row, const QDate& date);
 
@@ -28,4 +31,7 @@ public:
 
 protected:
     QString displayText(int row, int field) const override;
+
+private:
+    mutable std::optional<QList<LauncherEvent>> m_events;
 };

@@ -90,6 +90,11 @@ public:
         tearDown();
         build();
     }
+    // Seconds of the shared tick, as they pass in the running program.
+    void tickSeconds(int seconds) {
+        for (int i = 0; i < seconds; ++i)
+            Q_EMIT services->tick.ticked();
+    }
     // The child windows open at the last exit, topmost first, as the layout file records them.
     void recordOpenWindows(const QStringList& topmostFirst) {
         LayoutIni& layout = services->layout;

@@ -426,10 +426,12 @@ void TestMainWindow::childWindowsWaitForTheStartupPassword() {
     bool asked = false;
     startup.answerPassword = [&] {
         asked = true;
-        // Behind the prompt: no child window, no timer that opens one, no main window.
+        // Behind the prompt: no child window, no birthday check however many ticks pass, no
+        // main window.
         [&] {
             QVERIFY(window.children().windows().isEmpty());
-            QVERIFY(!window.findChild<QTimer*>(u"BirthdayTimer"_s)->isActive());
+            app.tickSeconds(20);
+            QVERIFY(!app.services->store.exists(Settings::LastBirthdayCheck));
             QVERIFY(!window.isVisible());
             QVERIFY(!window.hasStarted());
         }();
@@ -443,7 +445,8 @@ void TestMainWindow::childWindowsWaitForTheStartupPassword() {
     if (accepted) {
         QVERIFY(window.hasStarted());
         QCOMPARE(window.children().windows().size(), 2);
-        QVERIFY(window.findChild<QTimer*>(u"BirthdayTimer"_s)->isActive());
+        app.tickSeconds(10);
+        QVERIFY(app.services->store.exists(Settings::LastBirthdayCheck));
         return;
     }
     QTRY_COMPARE(ended.count(), 1);
@@ -459,12 +462,9 @@ void TestMainWindow::failingTimerSlotReachesTheErrorHandler() {
     // Text where the birthday check reads a date: its tick fails.
     app.services->store.write(StringValue{u"Last Birthday Check"_s}, u"yesterday"_s);
     app.window->start();
-    QTimer* birthday = app.window->findChild<QTimer*>(u"BirthdayTimer"_s);
-    QVERIFY(birthday && birthday->isActive());
     app.dialogs->expectWarn();
     app.dialogs->answerNo(); // "Terminate Quillory?"
-    birthday->setSingleShot(true);
-    birthday->start(0);
+    QTimer::singleShot(0, app.window.get(), [&app] { app.tickSeconds(10); });
     QTRY_VERIFY(app.dialogs->allAnswered());
     QCOMPARE(app.dialogs->lastText(), u"Terminate Quillory?"_s);
     QVERIFY(readText(app.home.folders().errorLogPath()).contains(u"'Last Birthday Check'"_s));

@@ -64,6 +64,27 @@ private Q_SLOTS:
         QCOMPARE(app.storedEvents(), events);
         QCOMPARE(app.settings->read(Settings::LauncherEventCount), 3);
     }
+
+    // The tick reads the rows it kept from the last change: every kind of change renews them.
+    void theTicksRowsFollowEveryChange() {
+        LauncherApp app;
+        app.writeEvents({launcherEvent(u"a"_s, u"Daily"_s, today, u"10:00"_s, u"/a"_s),
+                         launcherEvent(u"b"_s, u"Weekly"_s, today, u"11:00"_s, u"/b"_s)});
+        LauncherStore store(*app.settings);
+        store.load();
+        QCOMPARE(store.events(), app.storedEvents());
+        store.moveDate(1, today.addDays(7));
+        QCOMPARE(store.events(), app.storedEvents());
+        LauncherStore::writeHandOff(*app.settings, false, launcherEvent(u"c"_s, u"Just Once"_s, today, u"12:00"_s, u"/c"_s));
+        QVERIFY(store.addHandedOver());
+        QCOMPARE(store.events(), app.storedEvents());
+        store.remove(0);
+        QCOMPARE(store.events(), app.storedEvents());
+        app.settings->write(Settings::LauncherName.at(1), u"renamed outside"_s);
+        store.load();
+        QCOMPARE(store.events(), app.storedEvents());
+        QCOMPARE(store.events().first().name, u"renamed outside"_s);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLauncherStore)

@@ -1,5 +1,6 @@
-// The Launcher window's costs with 1,000 events: one firing tick when none is due, and a tick
-// that fires a one-shot event at the top of the list and deletes it (999 records renumbered).
+// The Launcher window's costs: one firing tick when none is due (1,000 to 100,000 events), and
+// a tick that fires a one-shot event at the top of a list of 1,000 and deletes it (999 records
+// renumbered).
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_launcher
 #include "launcher/frm_launcher.h"
 #include "launcher_app.h"
@@ -10,11 +11,11 @@
 namespace {
 constexpr int eventCount = 1000;
 
-// 1,000 events of every period, none due at the clock's time (start-up events are handled by
+// Events of every period, none due at the clock's time (start-up events are handled by
 // the first tick, connect events wait for a connection).
-QList<LauncherEvent> waitingEvents(const LauncherApp& app) {
+QList<LauncherEvent> waitingEvents(const LauncherApp& app, int count) {
     QList<LauncherEvent> events;
-    for (int n = 0; n < eventCount; ++n) {
+    for (int n = 0; n < count; ++n) {
         const QString period = LauncherPeriods::all().at(n % 6);
         const bool timed = LauncherPeriods::hasMoment(period);
         events.append({QStringLiteral("Event number %1").arg(n), app.clock.today().addDays(1 + n % 300),
@@ -26,8 +27,9 @@ QList<LauncherEvent> waitingEvents(const LauncherApp& app) {
 
 void firingTickNoneDue(benchmark::State& state) {
     LauncherApp app;
-    app.writeEvents(waitingEvents(app));
+    app.writeEvents(waitingEvents(app, int(state.range(0))));
     TFrmLauncher window(app.context);
+    window.load();
     window.EventsTimerTimer(); // the start-up events
     const qsizetype launched = app.shell.started.size();
     for (auto _ : state) {
@@ -39,7 +41,7 @@ void firingTickNoneDue(benchmark::State& state) {
     if (app.shell.started.size() != launched)
         state.SkipWithError("an event was launched");
 }
-BENCHMARK(firingTickNoneDue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(firingTickNoneDue)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void firingTickDeletingTheFirstOfOneThousand(benchmark::State& state) {
     LauncherApp app;
@@ -51,6 +53,7 @@ void firingTickDeletingTheFirstOfOneThousand(benchmark::State& state) {
                        LauncherPeriods::justOnce(), app.program()});
     app.writeEvents(events);
     TFrmLauncher window(app.context);
+    window.load();
     for (auto _ : state)
         window.EventsTimerTimer();
     state.counters["events left"] = window.store().count();

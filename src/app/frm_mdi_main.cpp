@@ -26,6 +26,7 @@
 #include <QScopeGuard>
 #include <QStatusTipEvent>
 #include <QThread>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -35,9 +36,6 @@ Q_LOGGING_CATEGORY(lcWindow, "quillory.window", QtWarningMsg)
 
 namespace {
 const QString readyText = u"Ready."_s;
-constexpr int StatusResetMs = 13000;
-// The birthday check rides the shared tick: every tenth second once the user's session runs.
-constexpr int BirthdayCheckTicks = 10;
 const QString birthdayWindowClass = u"TFrmBirthDayReminder"_s;
 constexpr int TerminateRetryMs = 10;
 
@@ -142,11 +140,7 @@ TFrmMDIMain::TFrmMDIMain(AppServices& services, const ChildWindowRegistry& regis
     m_status->setPanelText(2, clockText(m_services.clock.now()));
     m_services.tick.start();
 
-    m_statusResetTimer.setObjectName(u"StatusResetTimer"_s);
-    m_statusResetTimer.setInterval(StatusResetMs);
-    guardedConnect(&m_statusResetTimer, &QTimer::timeout, this, &TFrmMDIMain::StatusResetTimerTimer, *this);
-    m_statusResetTimer.start();
-    guardedConnect(&m_services.tick, &SecondTick::ticked, this, &TFrmMDIMain::birthdayTick, *this);
+    guardedConnect(&m_services.tick, &SecondTick::ticked, this, &TFrmMDIMain::slowerTicks, *this);
 
     setWindowTitle(u"Quillory v1.0"_s);
     m_tray->setHint(u"Quillory"_s);
@@ -380,12 +374,12 @@ void TFrmMDIMain::StatusResetTimerTimer() {
         m_status->setPanelText(0, readyText);
 }
 
-void TFrmMDIMain::birthdayTick() {
+void TFrmMDIMain::slowerTicks() {
+    if (m_statusResetTicks.next())
+        StatusResetTimerTimer();
     // Before the start-up password it opens no window of the user's data.
-    if (!m_started || ++m_ticksSinceBirthdayCheck < BirthdayCheckTicks)
-        return;
-    m_ticksSinceBirthdayCheck = 0;
-    BirthdayTimerTimer();
+    if (m_started && m_birthdayTicks.next())
+        BirthdayTimerTimer();
 }
 
 void TFrmMDIMain::BirthdayTimerTimer() {

@@ -2,13 +2,13 @@
 
 #include "main_actions.h"
 #include "core/app_context.h"
+#include "core/second_tick.h"
 #include "widgets/child_window_host.h"
 #include "widgets/child_window_registry.h"
 
 #include <QLoggingCategory>
 #include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
 #include <functional>
 #include <future>
 #include <memory>
@@ -85,7 +85,6 @@ public:
     // Timer handlers.
     void ClockTimerTimer();
     void StatusResetTimerTimer();
-    // The daily birthday trigger, run every tenth tick of the user's session.
     void BirthdayTimerTimer();
 
     // The connection detector's events: the status panel reads "Status: Online" / "Offline".
@@ -139,7 +138,8 @@ private:
     void ensureDataFolder();
     // After the start-up password: the child windows of the last exit, the birthday check.
     void startUserSession();
-    void birthdayTick();
+    // The status reset every 13 s and the birthday trigger every 10 s of the user's session.
+    void slowerTicks();
     // True while a modal dialog or menu runs its own event loop above the start's.
     bool insideModalLoop() const;
     void markShown();
@@ -168,14 +168,12 @@ private:
     HintFilter* m_hints = nullptr;
     PlacementStorage* m_placement = nullptr;
 
-    // Children of the window, so that tests find them by name.
-    QTimer m_statusResetTimer{this};
-
     bool m_terminating = false;
     bool m_confirmTerminate = true;
     bool m_shown = false;
     bool m_started = false;
-    int m_ticksSinceBirthdayCheck = 0;
+    TickDivider m_statusResetTicks{13};
+    TickDivider m_birthdayTicks{10};
     bool m_endRequested = false;
     bool m_ended = false;
     // The event loop level start() ran at; deeper levels are modal dialogs and menus.

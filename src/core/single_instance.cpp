@@ -18,10 +18,9 @@
 namespace {
 const QString socketName = QStringLiteral("TFrmMDIMain");
 constexpr int LockWaitMs = 15000;
-// How often the listener looks at its connections while it has some, and otherwise whether
-// its server still listens.
+// How often the listener looks at its connections while it has some (otherwise only whether
+// its server still listens, at the relisten interval).
 constexpr int PeerCheckMs = 1000;
-constexpr int ServerCheckMs = 5000;
 constexpr int RelistenProbeMs = 500;
 
 QByteArray number(quint32 value) {
@@ -63,16 +62,17 @@ namespace SingleInstanceDetail {
 class Listener : public QObject {
     Q_OBJECT
 public:
-    Listener(QString path, QString lockPath)
+    Listener(QString path, QString lockPath, int serverCheckMs)
         : m_path(std::move(path))
-        , m_lockPath(std::move(lockPath)) {}
+        , m_lockPath(std::move(lockPath))
+        , m_serverCheckMs(serverCheckMs) {}
 
     bool listen(QString* error) {
         m_server = new QLocalServer(this);
         connect(m_server, &QLocalServer::newConnection, this, &Listener::accept);
         m_check = new QTimer(this);
         connect(m_check, &QTimer::timeout, this, &Listener::check);
-        m_check->start(ServerCheckMs);
+        m_check->start(m_serverCheckMs);
         if (m_server->listen(m_path))
             return true;
         *error = m_server->errorString();
@@ -108,7 +108,7 @@ private:
     // the timer, so it is set only when it changes, or a steady stream of connections would
     // keep the check from ever running.
     void pace() {
-        const int interval = m_peers.empty() ? ServerCheckMs : PeerCheckMs;
+        const int interval = m_peers.empty() ? m_serverCheckMs : PeerCheckMs;
         if (m_check->interval() != interval)
             m_check->setInterval(interval);
     }
@@ -210,6 +210,7 @@ private:
 
     const QString m_path;
     const QString m_lockPath;
+    const int m_serverCheckMs;
     QLocalServer* m_server = nullptr;
     QTimer* m_check = nullptr;
     std::vector<Peer> m_peers; // oldest first
@@ -311,7 +312,7 @@ bool SingleInstance::becomeRunningCopy() {
 
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("SingleInstance"));
-    m_listener = new Listener(socketPath(), lockPath());
+    m_listener = new Listener(socketPath(), lockPath(), m_relistenCheckMs);
     m_listener->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_listener, &QObject::deleteLater);
     connect(m_listener, &Listener::showRequested, this, &SingleInstance::showRequested);

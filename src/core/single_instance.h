@@ -45,6 +45,9 @@ public:
     static constexpr int MaxPeers = 16;
     static constexpr int MaxPeerMessages = 8; // a new copy sends three: probe, show, hand-over
     static constexpr int QuietTimeoutMs = 3000;
+    // How long a server that stopped listening (no file descriptor left to accept a connection)
+    // may stay deaf before it listens again. Looking for that wakes the idle program, so rarely.
+    static constexpr int DefaultRelistenCheckMs = 60000;
 
     // $XDG_RUNTIME_DIR/quillory when $XDG_RUNTIME_DIR is a folder of this user closed to
     // others, else quillory-<uid> in the temporary folder.
@@ -57,6 +60,8 @@ public:
     QString socketPath() const;
     QString lockPath() const;
     void setProbeTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+    // Before becomeRunningCopy().
+    void setRelistenCheckInterval(int milliseconds) { m_relistenCheckMs = milliseconds; }
 
     // True when a live copy answered the probe; show and (with arguments) the hand-over
     // were sent to it. False otherwise: then call becomeRunningCopy(). Blocks for at most
@@ -85,6 +90,7 @@ private:
     QString m_dir;
     QString m_error;
     int m_timeoutMs = DefaultProbeTimeoutMs;
+    int m_relistenCheckMs = DefaultRelistenCheckMs;
     std::unique_ptr<QLockFile> m_lock;
     bool m_foundNoCopy = false; // probed under the lock we hold: nothing live answered
     QThread* m_thread = nullptr;

@@ -503,11 +503,11 @@ void TestMainWindow::statusPanels() {
     window.ClockTimerTimer();
     QCOMPARE(status.panelText(2), u"Date : 10.30.2001  Time : 14:05:09"_s);
 
-    // A hint goes to panel 0 and is replaced by "Ready." on the next reset tick.
+    // A hint goes to panel 0 and is replaced by "Ready." within 13 seconds.
     QStatusTipEvent tip(u"Launcher"_s);
     QApplication::sendEvent(&window, &tip);
     QCOMPARE(status.panelText(0), u"Launcher"_s);
-    window.StatusResetTimerTimer();
+    app.tickSeconds(13);
     QCOMPARE(status.panelText(0), u"Ready."_s);
 }
 

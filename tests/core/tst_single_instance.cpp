@@ -298,6 +298,7 @@ private Q_SLOTS:
     // stop listening; once descriptors are free again it listens again.
     void serverThatStoppedListeningListensAgain() {
         SingleInstance running(m_dir);
+        running.setRelistenCheckInterval(2000);
         QSignalSpy shows(&running, &SingleInstance::showRequested);
         QVERIFY2(running.becomeRunningCopy(), qPrintable(running.errorString()));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("and is listening again")));

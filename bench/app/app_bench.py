@@ -173,9 +173,9 @@ def load_average():
     return "load average {:.2f} {:.2f} {:.2f}".format(*os.getloadavg())
 
 
-def report_idle(what, seconds, cpu_percent, rate, by_thread, threads):
+def report_idle(what, seconds, cpu_percent, rate, by_thread, threads, wakeup_limit=1.2):
     print(f"{what} over {seconds} s: CPU {cpu_percent:.3f} % of one core (limit 0.1), "
-          f"{rate:.2f} wake-ups/s (limit 1.2), {threads} threads; by thread: {by_thread or 'none'}; "
+          f"{rate:.2f} wake-ups/s (limit {wakeup_limit}), {threads} threads; by thread: {by_thread or 'none'}; "
           f"{load_average()}")
 
 

@@ -34,7 +34,7 @@ def main():
         # Past the start and the first birthday tick (10 s), which writes its first date.
         time.sleep(12)
         app_bench.report_idle("idle in the tray, Schedule and Launcher windows minimized", args.idle_seconds,
-                              *app_bench.measure_idle(process, args.idle_seconds))
+                              *app_bench.measure_idle(process, args.idle_seconds), wakeup_limit=1.05)
         app_bench.end(process)
     finally:
         shutil.rmtree(home, ignore_errors=True)

@@ -31,8 +31,9 @@ def main():
         print(f"before: {app_bench.load_average()}")
         process = app_bench.start(quillory, env)
         app_bench.wait_for(process, "quillory.window: in tray")
-        # Past the start and the first birthday tick (10 s), which writes its first date.
-        time.sleep(12)
+        # Past the start and the first two birthday ticks (every 10 s): the first writes its first
+        # date, the second runs the day's check (a worker thread that finds nobody).
+        time.sleep(23)
         app_bench.report_idle("idle in the tray, Schedule and Launcher windows minimized", args.idle_seconds,
                               *app_bench.measure_idle(process, args.idle_seconds), wakeup_limit=1.05)
         app_bench.end(process)

@@ -2,7 +2,7 @@
 
 #include "main_actions.h"
 #include "core/app_context.h"
-#include "core/second_tick.h"
+#include "core/tick_divider.h"
 #include "widgets/child_window_host.h"
 #include "widgets/child_window_registry.h"
 

@@ -2,6 +2,7 @@
 
 #include "contacts/email_pick_poll.h"
 #include "contacts/frm_email_popup.h"
+#include "pop3_password.h"
 
 #include "core/app_context.h"
 #include "core/configuration.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QLabel>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -236,5 +238,15 @@ void TFrmEmailClient::sendFinished() {
 }
 
 bool TFrmEmailClient::canClose() {
-    return !m_sending;
+    if (m_sending)
+        return false;
+    // A password typed just now is kept before the window goes.
+    m_password->waitForSaved(5000);
+    return true;
+}
+
+void TFrmEmailClient::showPasswordPlace() {
+    m_passwordPlace->setText(m_password->place() == Pop3Password::Place::Keyring
+                                 ? u"The POP3 password is kept in the desktop keyring."_s
+                                 : u"The POP3 password is kept in Quillory's settings, which only you can read."_s);
 }

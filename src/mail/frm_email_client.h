@@ -4,6 +4,8 @@
 #include "widgets/child_window.h"
 
 class EmailPickPoll;
+class Pop3Password;
+class QLabel;
 class QAction;
 class QLineEdit;
 class QListWidget;
@@ -51,6 +53,7 @@ private:
     void connectReports();
 
     void frameAboutToActivate();
+    void showPasswordPlace();
     void pageChanged();
     void setSending(bool sending);
     void sendFinished();
@@ -60,6 +63,8 @@ private:
 
     SmtpSender m_sender{this};
     EmailPickPoll* m_pickPoll = nullptr;
+    Pop3Password* m_password = nullptr;
+    QLabel* m_passwordPlace = nullptr;
     bool m_sending = false;
     QString m_lastError;
     QTabWidget* m_pages = nullptr;

@@ -126,9 +126,15 @@ QWidget* TFrmEmailClient::buildConfigurationPage() {
     right->addRow(u"POP3 Host"_s, m_popHostEdit);
     right->addRow(u"User Name"_s, m_userNameEdit);
     right->addRow(u"Password"_s, m_passwordEdit);
-    auto* columns = new QHBoxLayout(account);
+    m_passwordPlace = new QLabel(account);
+    m_passwordPlace->setObjectName(u"PasswordPlaceLabel"_s);
+    m_passwordPlace->setWordWrap(true);
+    auto* columns = new QHBoxLayout;
     columns->addLayout(left);
     columns->addLayout(right);
+    auto* accountLayout = new QVBoxLayout(account);
+    accountLayout->addLayout(columns);
+    accountLayout->addWidget(m_passwordPlace);
 
     auto* note = new QLabel(
         u"Open \"Preferences\" screen and choose the \"E-mail Client\" page in order to setup check mail."_s, page);
@@ -168,9 +174,15 @@ void TFrmEmailClient::connectAccountEdits() {
         app.config.pop3UserName = m_userNameEdit->text();
         app.store.write(Settings::Pop3UserName, app.config.pop3UserName);
     }, app.actions);
-    guardedConnect(m_passwordEdit, &QLineEdit::textChanged, this, [this, &app] {
+    m_password = new Pop3Password(app.store, this);
+    connect(m_password, &Pop3Password::saved, this, &TFrmEmailClient::showPasswordPlace);
+    connect(m_password, &Pop3Password::loaded, this, &TFrmEmailClient::showPasswordPlace);
+    // Only to learn where the password is kept; the main window holds the password itself.
+    m_password->load();
+    // The user's edits only: filling the field on activation keeps nothing anew.
+    guardedConnect(m_passwordEdit, &QLineEdit::textEdited, this, [this, &app] {
         app.config.pop3Password = m_passwordEdit->text();
-        Pop3Password(app.store).write(app.config.pop3Password);
+        m_password->save(app.config.pop3Password);
     }, app.actions);
 }
 

@@ -39,7 +39,15 @@ MailboxCheck::MailboxCheck(AppContext& context, MailCheckHost& host, QObject* pa
     guardedConnect(&m_mailCheckTimer, &QTimer::timeout, this, &MailboxCheck::MailCheckTimerTimer, context.actions);
     guardedConnect(&m_client, &Pop3Client::finished, this, &MailboxCheck::countFinished, context.actions);
     showNotice = [this](int count) { showNewMailNotice(count); };
-    context.config.pop3Password = Pop3Password(context.store).read();
+    // The keyring answers later; until then the check logs in without a password.
+    auto* password = new Pop3Password(context.store, this);
+    connect(password, &Pop3Password::loaded, this,
+            [&config = context.config](const QString& text) {
+                // A password typed meanwhile in the E-mail Client is newer.
+                if (config.pop3Password.isEmpty())
+                    config.pop3Password = text;
+            });
+    password->load();
 }
 
 void MailboxCheck::startSession() {

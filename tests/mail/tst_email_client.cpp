@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -92,16 +93,23 @@ private slots:
     void accountEditsAreKeptAtOnce() {
         edit(u"POPHostEdit"_s)->setText(u"pop.example.invalid"_s);
         edit(u"UserNameEdit"_s)->setText(u"me"_s);
-        edit(u"PasswordEdit"_s)->setText(u"secret"_s);
+        QSignalSpy saved(window->findChild<Pop3Password*>(), &Pop3Password::saved);
+        QTest::keyClicks(edit(u"PasswordEdit"_s), u"secret"_s);
+        QVERIFY(saved.wait(5000));
         QCOMPARE(f->config.pop3Host, u"pop.example.invalid"_s);
         QCOMPARE(f->settings->read(Settings::Pop3Host), u"pop.example.invalid"_s);
         QCOMPARE(f->settings->read(Settings::Pop3UserName), u"me"_s);
         QCOMPARE(f->config.pop3Password, u"secret"_s);
-        QCOMPARE(Pop3Password(*f->settings).read(), u"secret"_s);
+        // No keyring in this test's session: the settings store holds it, and the page says so.
+        QCOMPARE(f->settings->read(Settings::Pop3Password), u"secret"_s);
+        QVERIFY(child<QLabel>(u"PasswordPlaceLabel"_s)->text().contains(u"settings"_s));
         QCOMPARE(edit(u"PasswordEdit"_s)->echoMode(), QLineEdit::Password);
-        edit(u"PasswordEdit"_s)->clear();
+        saved.clear();
+        edit(u"PasswordEdit"_s)->selectAll();
+        QTest::keyClick(edit(u"PasswordEdit"_s), Qt::Key_Backspace);
+        QVERIFY(saved.wait(5000));
         QCOMPARE(f->config.pop3Password, QString());
-        QCOMPARE(Pop3Password(*f->settings).read(), QString());
+        QCOMPARE(f->settings->read(Settings::Pop3Password), QString());
     }
 
     void missingRecipient() {

@@ -3,6 +3,7 @@
 #include "contacts/contacts_windows.h"
 #include "diary/diary_windows.h"
 #include "launcher/launcher_windows.h"
+#include "mail/mail_windows.h"
 #include "phone/phone_windows.h"
 #include "schedule/schedule_windows.h"
 
@@ -14,9 +15,7 @@ namespace {
 // Windows whose subsystem is not built yet: registered without a factory.
 ChildWindowTable windowsToCome() {
     ChildWindowTable windows;
-    for (const auto& [action, className] :
-         {std::pair{u"QuickNoteEvent"_s, u"TFrmQuickNote"_s},
-          {u"EmailClientEvent"_s, u"TFrmEmailClient"_s}})
+    for (const auto& [action, className] : {std::pair{u"QuickNoteEvent"_s, u"TFrmQuickNote"_s}})
         windows.append({action, className, {}, 0});
     return windows;
 }
@@ -29,6 +28,7 @@ ChildWindowTable programWindows() {
            + launcherWindows()
            + diaryWindows()
            + phoneWindows()
+           + mailWindows()
            + windowsToCome();
 }
 

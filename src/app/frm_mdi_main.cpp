@@ -124,6 +124,7 @@ TFrmMDIMain::TFrmMDIMain(AppServices& services, const ChildWindowRegistry& regis
     m_services.config.load(m_services.store, m_services.folders);
     m_confirmTerminate = m_services.config.confirmTerminate;
     m_hints->setHintsShown(m_services.config.showHints);
+    m_mailCheck = new MailboxCheck(m_context, *this, this);
 
     restoreToolbarPositions();
     SettingsStore& store = m_services.store;
@@ -185,6 +186,7 @@ void TFrmMDIMain::startUserSession() {
     m_started = true;
     qCInfo(lcWindow, "user session started");
     reopenRecordedChildren();
+    m_mailCheck->startSession();
 }
 
 void TFrmMDIMain::showSettingsReport() {
@@ -400,11 +402,22 @@ void TFrmMDIMain::BirthdayTimerTimer() {
 void TFrmMDIMain::InternetDetectConnect() {
     m_services.connection.setConnected(true);
     m_status->setPanelText(1, u"Status: Online"_s);
+    // Before the settings are loaded there is no check yet.
+    if (m_mailCheck)
+        m_mailCheck->InternetDetectConnect();
 }
 
 void TFrmMDIMain::InternetDetectDisconnect() {
     m_services.connection.setConnected(false);
     m_status->setPanelText(1, u"Status: Offline"_s);
+}
+
+void TFrmMDIMain::showMailStatus(const QString& text) {
+    m_status->setPanelText(0, text);
+}
+
+void TFrmMDIMain::setTrayIconShown(bool shown) {
+    m_tray->setActive(shown);
 }
 
 void TFrmMDIMain::reportError(const QString& message) {

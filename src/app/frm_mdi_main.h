@@ -3,6 +3,7 @@
 #include "main_actions.h"
 #include "core/app_context.h"
 #include "core/tick_divider.h"
+#include "mail/mailbox_check.h"
 #include "widgets/child_window_host.h"
 #include "widgets/child_window_registry.h"
 
@@ -30,7 +31,7 @@ class TrayIcon;
 // The main window: the MDI frame hosting every child window, the menus, toolbars, status
 // bar and tray icon, the program's timers, and the meaning of closing (the close box hides in
 // the tray; only Exit ends the program).
-class TFrmMDIMain : public QMainWindow, public MainWindowActions {
+class TFrmMDIMain : public QMainWindow, public MainWindowActions, private MailCheckHost {
     Q_OBJECT
 public:
     static constexpr int HelpTopic = 1;
@@ -61,6 +62,7 @@ public:
     TrayIcon& trayIcon() const { return *m_tray; }
     MainStatusBar& statusPanels() const { return *m_status; }
     TVqInternetDetect& internetDetect() const { return *m_internetDetect; }
+    MailboxCheck& mailboxCheck() const { return *m_mailCheck; }
     QMdiArea* mdiArea() const { return m_mdiArea; }
     HelpViewer* helpViewer() const { return m_help; }
     QToolBar* toolbar(const QString& name) const;
@@ -143,6 +145,10 @@ private:
     // True while a modal dialog or menu runs its own event loop above the start's.
     bool insideModalLoop() const;
     void markShown();
+    // MailCheckHost
+    void showMailStatus(const QString& text) override;
+    void setTrayIconShown(bool shown) override;
+    QWidget* dialogParent() override { return this; }
     // What opening a damaged settings file recovered and lost, told once.
     void showSettingsReport();
     void tipsTimerTimer();
@@ -159,6 +165,7 @@ private:
     MainStatusBar* m_status = nullptr;
     TrayIcon* m_tray = nullptr;
     TVqInternetDetect* m_internetDetect = nullptr;
+    MailboxCheck* m_mailCheck = nullptr;
     QMenu* m_trayMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
     QList<QMenu*> m_helpMenus;

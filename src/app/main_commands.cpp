@@ -64,6 +64,8 @@ void TFrmMDIMain::connectActions() {
         guardedConnect(m_actions.get(name), &QAction::triggered, this, handler, *this);
     };
     on(u"ExitEvent"_s, [this] { ExitEventExecute(); });
+    on(u"CheckMailboxEvent"_s, [this] { m_mailCheck->CheckMailboxEventExecute(); });
+    on(u"SendMailEvent"_s, [this] { m_mailCheck->SendMailEventExecute(); });
     on(u"ShutDownEvent"_s, [this] { requestSystemShutDown(); });
     on(u"MinimizeToTrayEvent"_s, [this] { minimizeToTray(); });
     on(u"ShowHideEvent"_s, [this] { showHide(); });
@@ -105,8 +107,8 @@ void TFrmMDIMain::connectActions() {
         m_actions.get(u"TipsEvent"_s)->setEnabled(false);
     // The commands whose dialogs and windows this build has not got yet stay greyed.
     for (const QString& name :
-         {u"BackupEvent"_s, u"PreferencesEvent"_s, u"CheckMailboxEvent"_s, u"SendMailEvent"_s,
-          u"AddShortcutEvent"_s, u"RemoveShortcutEvent"_s, u"UpdateEvent"_s, u"AboutEvent"_s})
+         {u"BackupEvent"_s, u"PreferencesEvent"_s, u"AddShortcutEvent"_s, u"RemoveShortcutEvent"_s,
+          u"UpdateEvent"_s, u"AboutEvent"_s})
         m_actions.get(name)->setEnabled(false);
 
     qApp->installEventFilter(new HelpKeyFilter(

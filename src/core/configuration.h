@@ -21,6 +21,8 @@ public:
     QString birthdaySoundFile;
     QString pop3Host;
     QString pop3UserName;
+    // Not read here: the mail code keeps the password and puts it here at start.
+    QString pop3Password;
     QString emailSoundFile;
     bool checkOffline = false;
     QString emailApplication;

@@ -4,6 +4,7 @@
 #include "diary/diary_windows.h"
 #include "launcher/launcher_windows.h"
 #include "phone/phone_windows.h"
+#include "prefs/prefs_windows.h"
 #include "schedule/schedule_windows.h"
 
 #include <utility>
@@ -15,8 +16,7 @@ namespace {
 ChildWindowTable windowsToCome() {
     ChildWindowTable windows;
     for (const auto& [action, className] :
-         {std::pair{u"QuickNoteEvent"_s, u"TFrmQuickNote"_s},
-          {u"EmailClientEvent"_s, u"TFrmEmailClient"_s}})
+         {std::pair{u"EmailClientEvent"_s, u"TFrmEmailClient"_s}})
         windows.append({action, className, {}, 0});
     return windows;
 }
@@ -29,6 +29,7 @@ ChildWindowTable programWindows() {
            + launcherWindows()
            + diaryWindows()
            + phoneWindows()
+           + prefsWindows()
            + windowsToCome();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backup/tzlb_archive.h"
 #include "core/app_error.h"
 #include "core/app_folders.h"
 #include "core/record_table_db.h"
@@ -9,6 +10,16 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QMap>
+
+// The names of an archive's members, in archive order.
+inline QStringList memberNames(const QString& archiveName) {
+    TZLBArchive archive;
+    archive.OpenArchive(archiveName);
+    QStringList names;
+    for (int i = 0; i < archive.FileCount(); ++i)
+        names.append(archive.GetFileEntry(i).fileName());
+    return names;
+}
 
 // A data folder as the program leaves it: the contact table with pictures named in its
 // records (two contacts sharing one), the placeholder picture, the diary archive, the

@@ -3,6 +3,7 @@
 #include "backup/wizard/backup_work.h"
 #include "backup/wizard/frm_backup.h"
 #include "backup_data_folder.h"
+#include "backup_wizard_driver.h"
 #include "child_window_fixture.h"
 #include "core/settings_names.h"
 #include "prefs/frm_quick_note.h"
@@ -19,33 +20,16 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const IntValue deactivationValues[] = {Settings::QuickDialDeactivation, Settings::ContactManagerDeactivation,
-                                       Settings::QuickNoteDeactivation, Settings::DiaryDeactivation};
-
-struct BackupApp : ChildWindowFixture {
+struct BackupApp : ChildWindowFixture, BackupWizardDriver {
     BackupDataFolder folder{home.folders()};
-    std::unique_ptr<TFrmBackup> wizard;
     QPointer<TFrmQuickNote> note;
 
+    BackupApp()
+        : BackupWizardDriver(static_cast<ChildWindowFixture&>(*this)) {}
     ~BackupApp() {
         wizard.reset();
         delete note;
     }
-
-    TFrmBackup& open() {
-        wizard = std::make_unique<TFrmBackup>(context, nullptr);
-        wizard->show();
-        return *wizard;
-    }
-    template <typename T> T* control(const QString& name) const {
-        T* child = wizard->findChild<T*>(name);
-        if (!child)
-            qFatal("No control %s", qPrintable(name));
-        return child;
-    }
-    QPushButton* button(const QString& name) const { return control<QPushButton>(name); }
-    void click(const QString& name) const { button(name)->click(); }
-    int page() const { return control<QWidget>(u"Notebook"_s)->property("currentIndex").toInt(); }
 
     TFrmQuickNote& openQuickNote(const QString& text) {
         note = new TFrmQuickNote(context);
@@ -54,45 +38,7 @@ struct BackupApp : ChildWindowFixture {
         note->memo()->setPlainText(text);
         return *note;
     }
-    QList<int> deactivation() const {
-        QList<int> values;
-        for (const IntValue& value : deactivationValues)
-            values.append(settings->read(value));
-        return values;
-    }
-    // Welcome, then Backup1 with all sets ticked, then Backup2 with the file chosen.
-    void toBackup2(const QString& target, bool replaceAsked = false) {
-        open();
-        click(u"NextButton"_s);
-        click(u"NextButton"_s);
-        QCOMPARE(page(), int(TFrmBackup::Backup2Page));
-        QVERIFY(!button(u"NextButton"_s)->isEnabled());
-        dialogs.answerSaveFile(target);
-        if (replaceAsked)
-            dialogs.answerYes();
-        click(u"BackupFileButton"_s);
-        QVERIFY(button(u"NextButton"_s)->isEnabled());
-    }
-    void toRestore1(const QString& archive) {
-        open();
-        control<QRadioButton>(u"WelcomeRG_Restore"_s)->setChecked(true);
-        click(u"NextButton"_s);
-        QCOMPARE(page(), int(TFrmBackup::Restore1Page));
-        QVERIFY(!button(u"NextButton"_s)->isEnabled());
-        dialogs.answerOpenFile(archive);
-        click(u"RestoreFileButton"_s);
-        QVERIFY(button(u"NextButton"_s)->isEnabled());
-    }
 };
-
-QStringList memberNames(const QString& archiveName) {
-    TZLBArchive archive;
-    archive.OpenArchive(archiveName);
-    QStringList names;
-    for (int i = 0; i < archive.FileCount(); ++i)
-        names.append(archive.GetFileEntry(i).fileName());
-    return names;
-}
 } // namespace
 
 class TestBackupWizard : public QObject {
@@ -191,7 +137,7 @@ private slots:
         app.click(u"NextButton"_s);
         app.wizard->findChild<QTimer*>(u"BackupTimer"_s)->stop();
         for (int i = 0; i < answered; ++i)
-            app.settings->write(deactivationValues[i], Settings::DeactivationDone);
+            app.settings->write(BackupWizardDriver::deactivationValues[i], Settings::DeactivationDone);
         app.wizard->BackupTimerTimer();
         QCOMPARE(app.wizard->isWorking() || app.page() == TFrmBackup::FinishPage, startsOnFirstTick);
         app.wizard->BackupTimerTimer(); // the second tick starts it in any case

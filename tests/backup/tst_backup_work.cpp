@@ -10,14 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QStringList memberNames(const QString& archiveName) {
-    TZLBArchive archive;
-    archive.OpenArchive(archiveName);
-    QStringList names;
-    for (int i = 0; i < archive.FileCount(); ++i)
-        names.append(archive.GetFileEntry(i).fileName());
-    return names;
-}
 
 QString errorOf(const std::function<void()>& work) {
     try {

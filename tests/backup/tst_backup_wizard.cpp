@@ -140,8 +140,9 @@ private slots:
             app.settings->write(BackupWizardDriver::deactivationValues[i], Settings::DeactivationDone);
         app.wizard->BackupTimerTimer();
         QCOMPARE(app.wizard->isWorking() || app.page() == TFrmBackup::FinishPage, startsOnFirstTick);
-        app.wizard->BackupTimerTimer(); // the second tick starts it in any case
+        app.wizard->BackupTimerTimer(); // the second tick starts it if it has not started, never twice
         QTRY_COMPARE(app.page(), int(TFrmBackup::FinishPage));
+        QVERIFY(app.actions.reported.isEmpty());
     }
 
     // The restore closes Quick Note first, writes the safety copy, puts every file back and

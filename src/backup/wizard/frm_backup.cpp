@@ -302,12 +302,14 @@ bool TFrmBackup::allWindowsClosed() const {
         [this](const IntValue& name) { return context().store.read(name) == Settings::DeactivationDone; });
 }
 
-// The work starts on the second tick, or on the first when every data window has answered.
+// The work starts on the second tick, or on the first when every data window has answered;
+// it starts once.
 bool TFrmBackup::workTick(QTimer& timer, int& counter) {
     ++counter;
-    if (counter != 2 && !allWindowsClosed())
+    if (m_workStarted || (counter != 2 && !allWindowsClosed()))
         return false;
     timer.stop();
+    m_workStarted = true;
     return true;
 }
 

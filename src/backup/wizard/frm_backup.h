@@ -85,6 +85,7 @@ private:
     QTimer m_restoreTimer;
     int m_backupTicks = 0;
     int m_restoreTicks = 0;
+    bool m_workStarted = false;
     QFutureWatcher<Outcome> m_watcher;
     std::function<void(const Outcome&)> m_then;
 };

@@ -5,21 +5,8 @@
 #include "launcher/launcher_windows.h"
 #include "mail/mail_windows.h"
 #include "phone/phone_windows.h"
+#include "prefs/prefs_windows.h"
 #include "schedule/schedule_windows.h"
-
-#include <utility>
-
-using namespace Qt::StringLiterals;
-
-namespace {
-// Windows whose subsystem is not built yet: registered without a factory.
-ChildWindowTable windowsToCome() {
-    ChildWindowTable windows;
-    for (const auto& [action, className] : {std::pair{u"QuickNoteEvent"_s, u"TFrmQuickNote"_s}})
-        windows.append({action, className, {}, 0});
-    return windows;
-}
-} // namespace
 
 ChildWindowTable programWindows() {
     // One line per subsystem.
@@ -29,7 +16,7 @@ ChildWindowTable programWindows() {
            + diaryWindows()
            + phoneWindows()
            + mailWindows()
-           + windowsToCome();
+           + prefsWindows();
 }
 
 void registerChildWindows(ChildWindowRegistry& registry) {

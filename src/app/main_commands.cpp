@@ -1,5 +1,6 @@
 // What the main window's commands do.
 #include "app_services.h"
+#include "backup/wizard/frm_backup.h"
 #include "frm_mdi_main.h"
 #include "help_key_filter.h"
 #include "main_status_bar.h"
@@ -105,10 +106,18 @@ void TFrmMDIMain::connectActions() {
         on(u"TipsEvent"_s, [this] { runModal([this] { m_startup->showTips(this); }); });
     else
         m_actions.get(u"TipsEvent"_s)->setEnabled(false);
+    on(u"BackupEvent"_s, [this] {
+        restoreFromTray();
+        ensureDataFolder();
+        runModal([this] {
+            TFrmBackup wizard(m_context, this);
+            wizard.exec();
+        });
+    });
     // The commands whose dialogs and windows this build has not got yet stay greyed.
     for (const QString& name :
-         {u"BackupEvent"_s, u"PreferencesEvent"_s, u"AddShortcutEvent"_s, u"RemoveShortcutEvent"_s,
-          u"UpdateEvent"_s, u"AboutEvent"_s})
+         {u"PreferencesEvent"_s, u"AddShortcutEvent"_s, u"RemoveShortcutEvent"_s, u"UpdateEvent"_s,
+          u"AboutEvent"_s})
         m_actions.get(name)->setEnabled(false);
 
     qApp->installEventFilter(new HelpKeyFilter(

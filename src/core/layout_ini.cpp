@@ -183,6 +183,10 @@ LayoutIni::LayoutIni(const QString& path)
     parse(TextDecoding::utf8OrWindows1252ByLine(bytes));
 }
 
+void LayoutIni::reload() {
+    *this = LayoutIni(m_path);
+}
+
 void LayoutIni::parse(const QString& text) {
     const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
     Section* current = nullptr;

@@ -43,6 +43,10 @@ public:
     void removeKey(const QString& section, const QString& key);
     void eraseSection(const QString& section);
 
+    // Reads the file again, dropping what was changed in memory (after the file was put back
+    // by a restore). Raises AppError as the constructor does, leaving the contents as they were.
+    void reload();
+
     // Writes beside the file, flushes, renames over it. Raises AppError on failure, leaving
     // the old file as it was.
     void save();

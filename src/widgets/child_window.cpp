@@ -88,9 +88,11 @@ void ChildWindow::pollDeactivation() {
     deactivate();
 }
 
+// The window is closed (and its state saved) before the answer, so a backup that sees 2
+// finds everything the window kept already written.
 void ChildWindow::deactivate() {
-    answerDeactivation();
     closeForExit();
+    answerDeactivation();
 }
 
 void ChildWindow::answerDeactivation() {

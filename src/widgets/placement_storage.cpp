@@ -27,6 +27,8 @@ const QString topKey = QStringLiteral("Top");
 const QString widthKey = QStringLiteral("Width");
 const QString heightKey = QStringLiteral("Height");
 const QString stateKey = QStringLiteral("WindowState");
+const QString countKey = QStringLiteral("Count");
+const QString itemKey = QStringLiteral("Item%1");
 enum StoredState { Normal = 0, Minimized = 1, Maximized = 2 };
 
 using Property = PlacementStorage::Property;
@@ -322,13 +324,23 @@ void PlacementStorage::saveControls() {
         const QString value = control.qtProperty.isEmpty()
                                   ? readValue(control.object, control.property)
                                   : control.object->property(control.qtProperty).toString();
-        m_ini.setValue(m_section, control.key, value);
+        if (control.qtProperty.isEmpty() && control.property == Property::Lines)
+            saveLines(control.key, value);
+        else
+            m_ini.setValue(m_section, control.key, value);
     }
 }
 
 void PlacementStorage::restoreControls() {
     for (const Control& control : std::as_const(m_controls)) {
-        if (!control.object || !m_ini.contains(m_section, control.key))
+        if (!control.object)
+            continue;
+        if (control.qtProperty.isEmpty() && control.property == Property::Lines) {
+            if (m_ini.hasSection(control.key))
+                writeValue(control.object, control.property, restoreLines(control.key));
+            continue;
+        }
+        if (!m_ini.contains(m_section, control.key))
             continue;
         const QString value = m_ini.value(m_section, control.key);
         if (control.qtProperty.isEmpty())
@@ -336,6 +348,26 @@ void PlacementStorage::restoreControls() {
         else
             writeQtProperty(control.object, control.qtProperty, value);
     }
+}
+
+// A text's lines go into a section of their own, "Count" and one "Item<n>" per line from 0,
+// each read back exactly as written; an empty text leaves the section empty.
+void PlacementStorage::saveLines(const QString& section, const QString& text) {
+    m_ini.eraseSection(section);
+    if (text.isEmpty())
+        return;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    m_ini.setIntValue(section, countKey, int(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        m_ini.setValue(section, itemKey.arg(i), lines.at(i));
+}
+
+QString PlacementStorage::restoreLines(const QString& section) const {
+    const int count = m_ini.intValue(section, countKey, 0);
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(m_ini.value(section, itemKey.arg(i)));
+    return lines.join(QLatin1Char('\n'));
 }
 
 // Compiled here rather than in the library's shared moc file, so linking this class pulls

@@ -12,7 +12,9 @@ class QWidget;
 // named after the window's class ("TFrmSchedule"):
 //   Left, Top, Width, Height   the normal (not minimized or maximized) geometry
 //   WindowState                0 normal, 1 minimized, 2 maximized (with PositionAndState)
-//   <Section>.<Control>_<Property>, e.g. "TFrmQuickNote.QuickNoteMemo_Lines"
+//   <Section>.<Control>_<Property>, e.g. "TFrmBackup.DiaryCB_Checked"
+// A text kept by its lines has a section of its own, named as such a key
+// ("TFrmQuickNote.QuickNoteMemo_Lines"), holding "Count" and "Item0", "Item1", ...
 // The window is a top-level widget or the widget inside a QMdiSubWindow; for the latter the
 // frame's placement is kept. The normal geometry is followed while the window is normal, so
 // a window closed while minimized or maximized still gets its last normal size back.
@@ -68,6 +70,8 @@ private:
     void followFrame();
     void add(const QString& objectName, Property property, const QByteArray& qtProperty,
              const QString& suffix);
+    void saveLines(const QString& section, const QString& text);
+    QString restoreLines(const QString& section) const;
 
     LayoutIni& m_ini;
     QPointer<QWidget> m_window;

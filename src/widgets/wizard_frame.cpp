@@ -20,22 +20,7 @@ using namespace Qt::StringLiterals;
 
 WizardFrame::WizardFrame(AppContext& context, const QString& className, int helpTopic,
                          const QString& welcomeText, QWidget* parent)
-    : QDialog(parent)
-    , m_context(context)
-    , m_kept(context.layout, this, className, PlacementStorage::Placement::None) {
-    setObjectName(className);
-    setModal(true);
-    HelpViewer::setHelpTopic(this, helpTopic);
-
-    auto* strip = new QLabel(this);
-    strip->setObjectName(u"PictureStrip"_s);
-    strip->setFixedWidth(110);
-    strip->setStyleSheet(
-        u"background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1c3f94, stop:1 #6aa3e8);"_s);
-
-    m_pages = new QStackedWidget(this);
-    m_pages->setObjectName(u"Notebook"_s);
-
+    : WizardFrame(context, className, helpTopic, parent) {
     auto* welcome = new QWidget;
     welcome->setObjectName(u"WelcomePage"_s);
     auto* welcomeLayout = new QVBoxLayout(welcome);
@@ -48,6 +33,28 @@ WizardFrame::WizardFrame(AppContext& context, const QString& className, int help
     welcomeLayout->addWidget(m_welcomeBox);
     addPage(welcome);
     keepInLayout(m_welcomeBox);
+}
+
+WizardFrame::WizardFrame(AppContext& context, const QString& className, int helpTopic, QWidget* parent)
+    : QDialog(parent)
+    , m_context(context)
+    , m_kept(context.layout, this, className, PlacementStorage::Placement::None) {
+    setObjectName(className);
+    setModal(true);
+    buildFrame(helpTopic);
+}
+
+void WizardFrame::buildFrame(int helpTopic) {
+    HelpViewer::setHelpTopic(this, helpTopic);
+
+    auto* strip = new QLabel(this);
+    strip->setObjectName(u"PictureStrip"_s);
+    strip->setFixedWidth(110);
+    strip->setStyleSheet(
+        u"background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1c3f94, stop:1 #6aa3e8);"_s);
+
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(u"Notebook"_s);
 
     auto makeButton = [this](const QString& name, const QString& text) {
         auto* button = new QPushButton(text, this);
@@ -61,10 +68,10 @@ WizardFrame::WizardFrame(AppContext& context, const QString& className, int help
     m_finish = makeButton(u"FinishButton"_s, u"&Finish"_s);
     m_next->setDefault(true);
     m_finish->setEnabled(false);
-    guardedConnect(m_back, &QPushButton::clicked, this, &WizardFrame::back, context.actions);
-    guardedConnect(m_next, &QPushButton::clicked, this, &WizardFrame::next, context.actions);
+    guardedConnect(m_back, &QPushButton::clicked, this, &WizardFrame::back, m_context.actions);
+    guardedConnect(m_next, &QPushButton::clicked, this, &WizardFrame::next, m_context.actions);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    guardedConnect(m_finish, &QPushButton::clicked, this, &WizardFrame::finish, context.actions);
+    guardedConnect(m_finish, &QPushButton::clicked, this, &WizardFrame::finish, m_context.actions);
 
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch();
@@ -120,7 +127,7 @@ void WizardFrame::showEvent(QShowEvent* event) {
         return;
     m_opened = true;
     m_kept.restoreControls();
-    setPage(m_welcomeBox->isChecked() ? 1 : 0);
+    setPage(m_welcomeBox && m_welcomeBox->isChecked() ? 1 : 0);
 }
 
 void WizardFrame::done(int result) {

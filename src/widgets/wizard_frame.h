@@ -19,7 +19,7 @@ struct AppContext;
 // buttons "&Back", "&Next", "&Cancel" and "&Finish" at the bottom. A subclass adds its
 // pages and decides, page by page, what the buttons do and which are enabled.
 //
-// The first page is the welcome page with "&Don't show this welcome message again"; when
+// The first page is usually the welcome page with "&Don't show this welcome message again"; when
 // that box is ticked the wizard opens on the second page. The box and any control handed
 // to keepInLayout() keep their state in LayoutIni under the wizard's class name.
 class WizardFrame : public QDialog {
@@ -27,12 +27,17 @@ class WizardFrame : public QDialog {
 public:
     WizardFrame(AppContext& context, const QString& className, int helpTopic, const QString& welcomeText,
                 QWidget* parent);
+    // A wizard whose first page is its own (added first with addPage()); it has no
+    // "&Don't show this welcome message again" box and always opens on that page.
+    WizardFrame(AppContext& context, const QString& className, int helpTopic, QWidget* parent);
 
     int currentPage() const;
     QWidget* page(int index) const;
     QPushButton* backButton() const { return m_back; }
     QPushButton* nextButton() const { return m_next; }
+    QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* finishButton() const { return m_finish; }
+    // Null for a wizard with a first page of its own.
     QCheckBox* welcomeCheckBox() const { return m_welcomeBox; }
 
 protected:
@@ -70,6 +75,8 @@ protected:
     void done(int result) override;
 
 private:
+    void buildFrame(int helpTopic);
+
     AppContext& m_context;
     QStackedWidget* m_pages = nullptr;
     QCheckBox* m_welcomeBox = nullptr;

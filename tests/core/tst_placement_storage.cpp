@@ -246,8 +246,17 @@ private Q_SLOTS:
             storage.save(); // the form was never shown: visibility is still what the program set
         }
         const LayoutIni written(m_path);
-        QCOMPARE(written.value(quickNote, QStringLiteral("TFrmQuickNote.QuickNoteMemo_Lines")),
-                 QStringLiteral("first line\n\n  third [line]\nC:\\Programme\\x\n"));
+        // The lines have their own section: "Count" and one "Item<n>" per line, the last one
+        // empty because the text ends with a line break.
+        const QString lines = QStringLiteral("TFrmQuickNote.QuickNoteMemo_Lines");
+        QVERIFY(!written.contains(quickNote, lines));
+        QCOMPARE(written.keys(lines), QStringList({QStringLiteral("Count"), QStringLiteral("Item0"),
+                                                   QStringLiteral("Item1"), QStringLiteral("Item2"),
+                                                   QStringLiteral("Item3"), QStringLiteral("Item4")}));
+        QCOMPARE(written.intValue(lines, QStringLiteral("Count"), -1), 5);
+        QCOMPARE(written.value(lines, QStringLiteral("Item2")), QStringLiteral("  third [line]"));
+        QCOMPARE(written.value(lines, QStringLiteral("Item3")), QStringLiteral("C:\\Programme\\x"));
+        QCOMPARE(written.value(lines, QStringLiteral("Item4")), QString());
         QCOMPARE(written.value(quickNote, QStringLiteral("TFrmQuickNote.MainToolbar_Visible")),
                  QStringLiteral("0"));
         QCOMPARE(written.value(quickNote, QStringLiteral("TFrmQuickNote.PageControl_PageIndex")),

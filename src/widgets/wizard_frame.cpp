@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/dialogs.h"
 #include "core/guarded_slot.h"
+#include "dialog_frame.h"
 #include "help_viewer.h"
 #include "wizard_frame_time_fields.h"
 
@@ -20,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 WizardFrame::WizardFrame(AppContext& context, const QString& className, int helpTopic,
                          const QString& welcomeText, QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent, DialogFrame::windowFlags())
     , m_context(context)
     , m_kept(context.layout, this, className, PlacementStorage::Placement::None) {
     setObjectName(className);

@@ -342,7 +342,11 @@ void TFrmMDIMain::closeEvent(QCloseEvent* event) {
         savePlacement();
     } catch (const AppError& error) {
         // The window still hides or the program still ends as asked; only the layout is lost.
-        if (!m_layoutFailureReported)
+        // At a requested end (the session ending) nobody is there to close a dialog: the
+        // failure is logged only.
+        if (m_endRequested)
+            m_services.errors.appendToLog(error.message());
+        else if (!m_layoutFailureReported)
             reportFailure(error.message());
         m_layoutFailureReported = true;
     }

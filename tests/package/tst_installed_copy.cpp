@@ -130,8 +130,10 @@ void TestInstalledCopy::startsInTheUsersFolders() {
 
     ProgramRun run(program, environment);
     QVERIFY(run.started());
-    // A new user's first start opens the first tip of the day.
-    QTRY_COMPARE_WITH_TIMEOUT(run.count(u"modal dialog open"_s), 1, 30000);
+    // A new user's first start opens the first tip of the day, after the start's settings report
+    // (a modal step of its own, closed at once when it has nothing to say).
+    QTRY_COMPARE_WITH_TIMEOUT(run.count(u"modal dialog open"_s), 2, 30000);
+    QCOMPARE(run.count(u"modal dialog closed"_s), 1);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(userDir + u"Datas/Contacts.dat"_s).isFile(), 30000);
     run.terminate();
     QVERIFY(run.finishes(30000));

@@ -2,8 +2,6 @@
 
 #include <QUrl>
 
-using namespace Qt::StringLiterals;
-
 ReportingShell::ReportingShell(Shell& shell, std::function<void(const QString&)> report)
     : m_shell(shell)
     , m_report(std::move(report)) {}
@@ -15,17 +13,11 @@ bool ReportingShell::openFile(const QString& path, const QString& workingDir) {
 bool ReportingShell::openUrl(const QUrl& url) {
     if (m_shell.openUrl(url))
         return true;
-    m_report(failureText(url));
+    m_report(openFailureText(url));
     return false;
 }
 
 bool ReportingShell::startProgram(const QString& program, const QStringList& arguments,
                                   const QString& workingDir) {
     return m_shell.startProgram(program, arguments, workingDir);
-}
-
-QString ReportingShell::failureText(const QUrl& url) {
-    if (url.scheme() == u"mailto"_s)
-        return u"Cannot write to "_s + url.path() + u": no mail program could be started."_s;
-    return u"Cannot open "_s + url.toString() + u": no web browser could be started."_s;
 }

@@ -6,7 +6,7 @@
 
 // The shell for the program's web and mail commands (home page, FAQ, the maker's address, the
 // download page): an address no browser or mail program opens is reported through `report`
-// instead of doing nothing on screen. Files and programs pass through unchanged.
+// (Shell::openFailureText) instead of doing nothing on screen. Files and programs pass through unchanged.
 class ReportingShell final : public Shell {
 public:
     ReportingShell(Shell& shell, std::function<void(const QString&)> report);
@@ -15,9 +15,6 @@ public:
     bool openUrl(const QUrl& url) override;
     bool startProgram(const QString& program, const QStringList& arguments,
                       const QString& workingDir) override;
-
-    // What is reported when url cannot be opened.
-    static QString failureText(const QUrl& url);
 
 private:
     Shell& m_shell;

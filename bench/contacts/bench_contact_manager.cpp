@@ -40,7 +40,7 @@ struct NoMainWindow : MainWindowActions {
 struct Services {
     explicit Services(int contacts)
         : folders(QFileInfo(ContactData::dataFolder(contacts)).absolutePath() + QLatin1Char('/'))
-        , store(folders.exeDir() + QStringLiteral("settings.sqlite"))
+        , store(folders.userDir() + QStringLiteral("settings.sqlite"))
         , layout(folders.layoutIniPath()) {
         config.activeContactManagerRecordNo = contacts / 2;
     }

@@ -1,6 +1,10 @@
 #include "app_services.h"
 
+#include "core/app_error.h"
+#include "core/private_files.h"
 #include "core/settings_names.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 QString readOr(const SettingsStore& store, const StringValue& value, const QString& fallback) {
@@ -17,7 +21,11 @@ AppServices::AppServices(const AppFolders& appFolders, Dialogs& appDialogs, Shel
     , dialogs(appDialogs)
     , shell(appShell)
     , clock(appClock)
-    , errors(appDialogs, appClock, appFolders, supportAddress(), std::move(terminate)) {}
+    , errors(appDialogs, appClock, appFolders, supportAddress(), std::move(terminate)) {
+    // An installed copy's folder in the user's data folder does not exist before the first start.
+    if (!PrivateFiles::makeFolder(folders.userDir()))
+        throw AppError(u"The folder for Quillory's files \"%1\" cannot be created."_s.arg(folders.userDir()));
+}
 
 QString AppServices::supportAddress() const {
     return readOr(store, Settings::SupportAddress, Settings::DefaultSupportAddress);

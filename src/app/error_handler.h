@@ -22,10 +22,16 @@ public:
 
     void setSupportAddress(const QString& address) { m_supportAddress = address; }
 
-    // Appends the message's line to the error log; false when the log cannot be written.
+    // Appends the message's line to the error log; false when the log cannot be written,
+    // and then the message goes to the standard error stream.
     bool appendToLog(const QString& message) const;
 
 private:
+    // Empty when the line was written, else the reason it was not.
+    QString writeLog(const QString& message) const;
+    // appendToLog() with the reason of a failure.
+    QString appendOrTell(const QString& message) const;
+
     Dialogs& m_dialogs;
     const Clock& m_clock;
     QString m_logPath;

@@ -18,9 +18,11 @@ TFrmAddShortcut::TFrmAddShortcut(Dialogs& dialogs, QWidget* parent)
     , m_dialogs(dialogs) {
     m_file = new QLineEdit(this);
     m_file->setObjectName(u"FileNameEdit"_s);
+    m_file->setAccessibleName(u"File to open"_s);
     m_file->setMinimumWidth(300);
     auto* browse = new QToolButton(this);
     browse->setObjectName(u"BrowseButton"_s);
+    browse->setAccessibleName(u"Browse for the file"_s);
     browse->setText(u"..."_s);
     browse->setToolTip(u"Browse"_s);
     browse->setStatusTip(u"Browse"_s);

@@ -1,8 +1,9 @@
 #include "frm_close_screen.h"
 
-#include "widgets/help_viewer.h"
 #include "core/settings_names.h"
 #include "core/settings_store.h"
+#include "widgets/dialog_frame.h"
+#include "widgets/help_viewer.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -13,7 +14,7 @@
 #include <QVBoxLayout>
 
 TFrmCloseScreen::TFrmCloseScreen(SettingsStore& store, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, DialogFrame::windowFlags(Qt::WindowStaysOnTopHint))
     , m_store(store) {
     setObjectName(QStringLiteral("TFrmCloseScreen"));
     setWindowTitle(QStringLiteral("Exit - Quillory"));

@@ -2,20 +2,21 @@
 
 #include "app_services.h"
 #include "contacts/contact_tables.h"
-#include "frm_close_screen.h"
-#include "hint_filter.h"
-#include "main_status_bar.h"
-#include "mail/internet_detect.h"
+#include "core/app_error.h"
 #include "core/autostart.h"
 #include "core/clock.h"
 #include "core/date_text.h"
 #include "core/dialogs.h"
 #include "core/guarded_slot.h"
-#include "widgets/help_viewer.h"
 #include "core/settings_names.h"
+#include "frm_close_screen.h"
+#include "hint_filter.h"
+#include "mail/internet_detect.h"
+#include "main_status_bar.h"
 #include "program_icon.h"
 #include "startup_dialogs.h"
 #include "tray_icon.h"
+#include "widgets/help_viewer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,12 +70,16 @@ TFrmMDIMain::TFrmMDIMain(AppServices& services, const ChildWindowRegistry& regis
     , m_services(services)
     , m_registry(registry)
     , m_startup(startup)
-    , m_context{services.store,   services.layout, services.config, services.clock,
-                services.dialogs, services.shell,  services.sounds, services.folders,
-                *this,            services.tick,   services.connection}
+    , m_context{services.store,     services.layout, services.config,  services.clock, services.dialogs,
+                services.shell,     services.sounds, services.folders, *this,          services.tick,
+                services.connection}
     , m_actions(this)
     , m_mdiArea(new QMdiArea(this))
-    , m_children(*m_mdiArea, registry, m_context) {
+    , m_children(*m_mdiArea, registry, m_context)
+    , m_webShell(services.shell, [this](const QString& failure) {
+        m_status->setPanelText(0, failure);
+        m_services.errors.appendToLog(failure);
+    }) {
     // The class name a second copy of the program looks for.
     setObjectName(u"TFrmMDIMain"_s);
     HelpViewer::setHelpTopic(this, HelpTopic);
@@ -193,7 +198,10 @@ void TFrmMDIMain::showSettingsReport() {
     const SettingsLoadReport& report = m_services.store.loadReport();
     if (report.isEmpty())
         return;
-    const QString message = report.message();
+    reportFailure(report.message());
+}
+
+void TFrmMDIMain::reportFailure(const QString& message) {
     m_services.errors.appendToLog(message);
     m_services.dialogs.warn(this, u"Quillory"_s, message);
 }
@@ -206,16 +214,26 @@ void TFrmMDIMain::tipsTimerTimer() {
         return;
     SettingsStore& store = m_services.store;
     if (store.read(Settings::FirstRun)) {
-        store.write(Settings::FirstRun, false);
-        // From now on the desktop starts the program at log-in, unless the user has an entry.
-        if (!Autostart::exists())
-            Autostart::write(QCoreApplication::applicationFilePath());
         markShown();
+        finishFirstRun();
     } else if (store.read(Settings::StartMinimized)) {
         minimizeToTray();
     } else {
         markShown();
     }
+}
+
+void TFrmMDIMain::finishFirstRun() {
+    // From now on the desktop starts the program at log-in, unless the user has an entry. A
+    // step that fails is reported and leaves the first run to be finished at the next start.
+    try {
+        if (!Autostart::exists())
+            Autostart::write(QCoreApplication::applicationFilePath(), AppFolders::homeOverride());
+    } catch (const AppError& error) {
+        reportFailure(u"Quillory cannot start itself at log-in: "_s + error.message());
+        return;
+    }
+    m_services.store.write(Settings::FirstRun, false);
 }
 
 void TFrmMDIMain::minimizeTimerTimer() {
@@ -313,7 +331,18 @@ void TFrmMDIMain::closeEvent(QCloseEvent* event) {
         return;
     m_services.store.write(Settings::MainformMaximized, isMaximized());
     saveToolbarPositions();
-    savePlacement();
+    try {
+        savePlacement();
+    } catch (const AppError& error) {
+        // The window still hides or the program still ends as asked; only the layout is lost.
+        // At a requested end (the session ending) nobody is there to close a dialog: the
+        // failure is logged only.
+        if (m_endRequested)
+            m_services.errors.appendToLog(error.message());
+        else if (!m_layoutFailureReported)
+            reportFailure(error.message());
+        m_layoutFailureReported = true;
+    }
 
     if (!m_terminating) {
         minimizeToTray();

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "main_actions.h"
 #include "core/app_context.h"
 #include "core/tick_divider.h"
 #include "mail/mailbox_check.h"
+#include "main_actions.h"
+#include "reporting_shell.h"
 #include "widgets/child_window_host.h"
 #include "widgets/child_window_registry.h"
 
@@ -65,6 +66,9 @@ public:
     MailboxCheck& mailboxCheck() const { return *m_mailCheck; }
     QMdiArea* mdiArea() const { return m_mdiArea; }
     HelpViewer* helpViewer() const { return m_help; }
+    // The shell of the web and mail commands: a failure to open shows in the status bar and
+    // goes to the error log.
+    Shell& webShell() { return m_webShell; }
     QToolBar* toolbar(const QString& name) const;
 
     // Program state of the close sequence.
@@ -97,7 +101,7 @@ public:
     void showRequested();
 
     // Opens one of the text files of the Help menu (a name in ExeDir).
-    void openTextFile(const QString& fileName);
+    void openTextFile(const QString& dir, const QString& fileName);
 
     // Runs a modal dialog with the tray icon off, so the program cannot be hidden or exited
     // from under it.
@@ -151,6 +155,10 @@ private:
     QWidget* dialogParent() override { return this; }
     // What opening a damaged settings file recovered and lost, told once.
     void showSettingsReport();
+    // A failure the program gets past: logged and shown, and the program goes on.
+    void reportFailure(const QString& message);
+    // The first run's steps: the autostart entry, then "First Run" false.
+    void finishFirstRun();
     void tipsTimerTimer();
     void minimizeTimerTimer();
     int runExitDialog();
@@ -163,6 +171,7 @@ private:
     QMdiArea* m_mdiArea = nullptr;
     ChildWindowHost m_children;
     MainStatusBar* m_status = nullptr;
+    ReportingShell m_webShell;
     TrayIcon* m_tray = nullptr;
     TVqInternetDetect* m_internetDetect = nullptr;
     MailboxCheck* m_mailCheck = nullptr;
@@ -183,6 +192,8 @@ private:
     TickDivider m_birthdayTicks{10};
     bool m_endRequested = false;
     bool m_ended = false;
+    // A layout file that cannot be saved is reported once, not at every close.
+    bool m_layoutFailureReported = false;
     // The event loop level start() ran at; deeper levels are modal dialogs and menus.
     int m_startLoopLevel = -1;
     // The record tables' folder, made on a thread of its own at start.

@@ -14,6 +14,7 @@
 #include "termination_signal.h"
 
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +45,11 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setStyle(new HintStyle);
 
+    // Until the main window takes over, SIGTERM ends the program wherever the start stands,
+    // also under the dialog that says why it cannot start.
+    const QMetaObject::Connection endBeforeWindow = QObject::connect(
+        &termination, &TerminationSignal::received, &app, [] { QCoreApplication::exit(1); });
+
     WidgetDialogs dialogs;
     DesktopShell shell;
     SystemClock clock;
@@ -52,6 +58,9 @@ int main(int argc, char* argv[]) {
         services = std::make_unique<AppServices>(AppFolders::fromEnvironment(), dialogs, shell, clock,
                                                  [] { QCoreApplication::exit(0); });
     } catch (const AppError& error) {
+        // No error log without the user's folder: the journal keeps the standard error stream.
+        std::fprintf(stderr, "Quillory: %s\n", qUtf8Printable(error.message()));
+        std::fflush(stderr);
         dialogs.warn(nullptr, u"Quillory"_s, error.message());
         return 1;
     }
@@ -68,6 +77,7 @@ int main(int argc, char* argv[]) {
         TFrmMDIMain* frame = window.get();
         guardedConnect(&instance, &SingleInstance::showRequested, frame, &TFrmMDIMain::showRequested, *frame);
         QObject::connect(frame, &TFrmMDIMain::ended, &app, &QCoreApplication::quit);
+        QObject::disconnect(endBeforeWindow);
         guardedConnect(&termination, &TerminationSignal::received, frame, &TFrmMDIMain::terminate, *frame);
         // The start-up choice runs in the event loop, so that ending the program from one of
         // its dialogs ends the loop too.

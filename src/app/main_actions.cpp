@@ -27,7 +27,7 @@ QList<ActionSpec> actionSpecs() {
         {u"BackupEvent"_s, u"&Backup && Restore"_s, u"Backup & Restore Wizard"_s, QKeySequence(Qt::Key_F9)},
         {u"PreferencesEvent"_s, u"&Preferences..."_s, u"Preferences..."_s, none},
         {u"ExitEvent"_s, u"E&xit Quillory"_s, u"Exit Quillory"_s, QKeySequence(Qt::ALT | Qt::Key_F4)},
-        {u"ShutDownEvent"_s, u"Shut Down &Windows"_s, u"Shut Down Windows"_s,
+        {u"ShutDownEvent"_s, u"Shut Do&wn Computer"_s, u"Shut Down Computer"_s,
          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F4)},
         {u"MinimizeToTrayEvent"_s, u"&Minimize to Tray"_s, u"Minimize to tray"_s, none},
         {u"ShowHideEvent"_s, u"Show/Hide &Quillory"_s, u"Show/Hide Quillory"_s, none},
@@ -73,6 +73,9 @@ MainActions::MainActions(QObject* owner) {
         m_byName.insert(spec.name, action);
         m_ordered.append(action);
     }
+    // The desktop's own quit key (Ctrl+Q) beside Alt+F4.
+    QAction* exitAction = m_byName.value(u"ExitEvent"_s);
+    exitAction->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_Q)});
 }
 
 QAction* MainActions::get(const QString& name) const {

@@ -163,13 +163,12 @@ void TFrmMDIMain::showHelp(int topic) {
 }
 
 void TFrmMDIMain::openWebPage(const QString& path) {
-    m_services.shell.openUrl(QUrl(u"http://"_s + m_services.webHost() + path));
+    m_webShell.openUrl(QUrl(u"http://"_s + m_services.webHost() + path));
 }
 
-void TFrmMDIMain::openTextFile(const QString& fileName) {
+void TFrmMDIMain::openTextFile(const QString& dir, const QString& fileName) {
     // What the shell makes of the file is its own business; nothing is reported.
-    const QString exeDir = m_services.folders.exeDir();
-    m_services.shell.openFile(exeDir + fileName, exeDir);
+    m_services.shell.openFile(dir + fileName, dir);
 }
 
 void TFrmMDIMain::requestSystemShutDown() {

@@ -2,11 +2,13 @@
 #include "app_services.h"
 #include "frm_mdi_main.h"
 #include "tray_menu.h"
+#include "widgets/theme_icon.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -41,37 +43,42 @@ struct ToolbarSpec {
     QStringList actions;
 };
 
+// Freedesktop icon names that fit each command; the arrangement of child windows has no
+// standard name, so those keep the style's pictures.
 QIcon actionIcon(const QString& name) {
     struct Choice {
         QString action;
-        QStyle::StandardPixmap pixmap;
+        QString themeName;
+        QStyle::StandardPixmap stylePicture;
     };
     static const QList<Choice> choices{
-        {u"ScheduleEvent"_s, QStyle::SP_FileDialogInfoView},
-        {u"LauncherEvent"_s, QStyle::SP_MediaPlay},
-        {u"ContactManagerEvent"_s, QStyle::SP_DirHomeIcon},
-        {u"DiaryEvent"_s, QStyle::SP_FileIcon},
-        {u"PreferencesEvent"_s, QStyle::SP_FileDialogDetailedView},
-        {u"ExitEvent"_s, QStyle::SP_DialogCloseButton},
-        {u"EmailClientEvent"_s, QStyle::SP_CommandLink},
-        {u"QuickDialEvent"_s, QStyle::SP_DriveNetIcon},
-        {u"QuickNoteEvent"_s, QStyle::SP_FileDialogContentsView},
-        {u"BackupEvent"_s, QStyle::SP_DialogSaveButton},
-        {u"AddShortcutEvent"_s, QStyle::SP_FileDialogNewFolder},
-        {u"RemoveShortcutEvent"_s, QStyle::SP_TrashIcon},
-        {u"TileHorizontallyEvent"_s, QStyle::SP_TitleBarShadeButton},
-        {u"TileVerticallyEvent"_s, QStyle::SP_TitleBarUnshadeButton},
-        {u"CascadeEvent"_s, QStyle::SP_TitleBarNormalButton},
-        {u"MinimizeAllEvent"_s, QStyle::SP_TitleBarMinButton},
-        {u"HelpContentsEvent"_s, QStyle::SP_DialogHelpButton},
-        {u"TipsEvent"_s, QStyle::SP_MessageBoxInformation},
-        {u"HomePageEvent"_s, QStyle::SP_ComputerIcon},
-        {u"AboutEvent"_s, QStyle::SP_MessageBoxQuestion},
-        {u"ShortcutsButton"_s, QStyle::SP_DirLinkIcon},
+        {u"ScheduleEvent"_s, u"appointment-new"_s, QStyle::SP_FileDialogInfoView},
+        {u"LauncherEvent"_s, u"system-run"_s, QStyle::SP_MediaPlay},
+        {u"ContactManagerEvent"_s, u"contact-new"_s, QStyle::SP_DirHomeIcon},
+        {u"DiaryEvent"_s, u"x-office-document"_s, QStyle::SP_FileIcon},
+        {u"PreferencesEvent"_s, u"preferences-system"_s, QStyle::SP_FileDialogDetailedView},
+        {u"ExitEvent"_s, u"application-exit"_s, QStyle::SP_DialogCloseButton},
+        {u"EmailClientEvent"_s, u"mail-message-new"_s, QStyle::SP_CommandLink},
+        {u"QuickDialEvent"_s, u"call-start"_s, QStyle::SP_DriveNetIcon},
+        {u"QuickNoteEvent"_s, u"accessories-text-editor"_s, QStyle::SP_FileDialogContentsView},
+        {u"BackupEvent"_s, u"document-save"_s, QStyle::SP_DialogSaveButton},
+        {u"AddShortcutEvent"_s, u"list-add"_s, QStyle::SP_FileDialogNewFolder},
+        {u"RemoveShortcutEvent"_s, u"list-remove"_s, QStyle::SP_TrashIcon},
+        {u"CheckMailboxEvent"_s, u"mail-send-receive"_s, QStyle::SP_BrowserReload},
+        {u"SendMailEvent"_s, u"mail-send"_s, QStyle::SP_CommandLink},
+        {u"TileHorizontallyEvent"_s, QString(), QStyle::SP_TitleBarShadeButton},
+        {u"TileVerticallyEvent"_s, QString(), QStyle::SP_TitleBarUnshadeButton},
+        {u"CascadeEvent"_s, QString(), QStyle::SP_TitleBarNormalButton},
+        {u"MinimizeAllEvent"_s, QString(), QStyle::SP_TitleBarMinButton},
+        {u"HelpContentsEvent"_s, u"help-contents"_s, QStyle::SP_DialogHelpButton},
+        {u"TipsEvent"_s, u"dialog-information"_s, QStyle::SP_MessageBoxInformation},
+        {u"HomePageEvent"_s, u"go-home"_s, QStyle::SP_ComputerIcon},
+        {u"AboutEvent"_s, u"help-about"_s, QStyle::SP_MessageBoxQuestion},
+        {u"ShortcutsButton"_s, u"document-open"_s, QStyle::SP_DirLinkIcon},
     };
     for (const Choice& choice : choices) {
         if (choice.action == name)
-            return QApplication::style()->standardIcon(choice.pixmap);
+            return ThemeIcon::get(choice.themeName, choice.stylePicture);
     }
     return {};
 }
@@ -111,6 +118,12 @@ void TFrmMDIMain::buildMenus() {
     connect(m_windowMenu, &QMenu::aboutToShow, this, &TFrmMDIMain::updateWindowMenu);
     updateWindowMenu();
     bar->addMenu(buildHelpMenu(this, u"HelpMenu"_s));
+
+    // F10 opens the menu bar, as on the Linux desktops.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    menuKey->setObjectName(u"MenuBarKey"_s);
+    connect(menuKey, &QShortcut::activated, bar,
+            [bar] { bar->setActiveAction(bar->actions().constFirst()); });
 }
 
 void TFrmMDIMain::buildToolbars() {
@@ -137,6 +150,7 @@ void TFrmMDIMain::buildToolbars() {
     for (const ToolbarSpec& spec : specs) {
         QToolBar* bar = addToolBar(spec.caption);
         bar->setObjectName(spec.name);
+        bar->setAccessibleName(spec.caption + u" toolbar"_s);
         bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         bar->setAllowedAreas(Qt::AllToolBarAreas);
         bar->setFloatable(true);
@@ -151,6 +165,7 @@ void TFrmMDIMain::buildToolbars() {
     addItems(dropDown, m_actions, {u"CheckMailboxEvent"_s, u"SendMailEvent"_s});
     auto* button = new QToolButton(this);
     button->setObjectName(u"ShortcutsButton"_s);
+    button->setAccessibleName(u"Shortcuts"_s);
     button->setIcon(actionIcon(u"ShortcutsButton"_s));
     button->setToolTip(u"Shortcuts..."_s);
     button->setStatusTip(u"Shortcuts..."_s);
@@ -196,15 +211,24 @@ void TFrmMDIMain::buildTrayMenu() {
 }
 
 void TFrmMDIMain::buildTextFileItems() {
-    const QString exeDir = m_services.folders.exeDir();
-    const QStringList files =
-        QDir(exeDir).entryList({u"*.txt"_s}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    // The user's own files first; a shipped file of the same name is hidden behind it.
+    QList<std::pair<QString, QString>> files;
+    QStringList names;
+    for (const QString& dir : m_services.folders.textFileDirs()) {
+        for (const QString& file :
+             QDir(dir).entryList({u"*.txt"_s}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
+            if (names.contains(file))
+                continue;
+            names.append(file);
+            files.append({dir, file});
+        }
+    }
     for (QMenu* menu : std::as_const(m_helpMenus)) {
-        for (const QString& file : files) {
+        for (const auto& [dir, file] : std::as_const(files)) {
             QAction* item = menu->addAction(file);
             item->setObjectName(u"TextFileItem"_s);
             item->setStatusTip(u"View "_s + file);
-            connect(item, &QAction::triggered, this, [this, file] { openTextFile(file); });
+            connect(item, &QAction::triggered, this, [this, dir, file] { openTextFile(dir, file); });
         }
     }
     for (QAction* separator : std::as_const(m_textFileSeparators))

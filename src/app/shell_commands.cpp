@@ -32,8 +32,8 @@ void ShellCommands::attach(TFrmMDIMain& main) {
     }
     m_shortcuts->setMenus(menus);
 
-    m_versionCheck =
-        new VersionCheck(m_services.dialogs, m_services.shell, m_services.folders.exeDir(), &main, this);
+    m_versionCheck = new VersionCheck(m_services.dialogs, main.webShell(),
+                                      m_services.folders.versionFilePath(), &main, this);
 
     const auto command = [&main, this](const QString& name, auto handler) {
         QAction* action = main.action(name);
@@ -69,7 +69,7 @@ void ShellCommands::showTips(QWidget* parent) {
 void ShellCommands::showAbout(TFrmMDIMain& main) {
     main.runModal([this, &main] {
         TFrmAbout about(
-            m_services.shell, QUrl(u"http://"_s + m_services.webHost() + u"/quillory/"_s),
+            main.webShell(), QUrl(u"http://"_s + m_services.webHost() + u"/quillory/"_s),
             m_services.supportAddress(), [&main](int topic) { main.showHelp(topic); }, &main);
         about.exec();
     });

@@ -58,12 +58,12 @@ int digitAt(const QString& text, qsizetype index) {
 }
 } // namespace
 
-VersionCheck::VersionCheck(Dialogs& dialogs, Shell& shell, QString exeDir, QWidget* messageParent,
+VersionCheck::VersionCheck(Dialogs& dialogs, Shell& shell, QString localFile, QWidget* messageParent,
                            QObject* parent)
     : QObject(parent)
     , m_dialogs(dialogs)
     , m_shell(shell)
-    , m_exeDir(std::move(exeDir))
+    , m_localFile(std::move(localFile))
     , m_messageParent(messageParent) {
     m_network.setProxyFactory(new SystemProxyFactory);
     connect(&m_network, &QNetworkAccessManager::finished, this, &VersionCheck::replyFinished);
@@ -75,10 +75,6 @@ VersionCheck::Verdict VersionCheck::judge(const QString& firstLine) {
     if (major < 0 || minor < 0)
         return Verdict::Unreadable;
     return major > 1 || (major == 1 && minor > 0) ? Verdict::Newer : Verdict::Latest;
-}
-
-QString VersionCheck::localFilePath() const {
-    return m_exeDir + u"version"_s;
 }
 
 bool VersionCheck::start(const QString& host) {

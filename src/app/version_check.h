@@ -23,9 +23,9 @@ public:
 
     static constexpr int NoAnswerTimeoutMs = 30000;
 
-    // The downloaded file is kept as "version" in exeDir while it is read. Messages are shown
-    // over messageParent.
-    VersionCheck(Dialogs& dialogs, Shell& shell, QString exeDir, QWidget* messageParent,
+    // The downloaded file is kept at localFile while it is read. Messages are shown over
+    // messageParent.
+    VersionCheck(Dialogs& dialogs, Shell& shell, QString localFile, QWidget* messageParent,
                  QObject* parent = nullptr);
 
     // Starts a check against host ("name" or "name:port"). Does nothing and returns false
@@ -33,7 +33,7 @@ public:
     bool start(const QString& host);
     bool isRunning() const { return m_running; }
 
-    QString localFilePath() const;
+    QString localFilePath() const { return m_localFile; }
     // How long the server may stay silent before the check gives up.
     void setNoAnswerTimeout(int ms) { m_timeoutMs = ms; }
 
@@ -51,7 +51,7 @@ private:
 
     Dialogs& m_dialogs;
     Shell& m_shell;
-    QString m_exeDir;
+    QString m_localFile;
     QPointer<QWidget> m_messageParent;
     QNetworkAccessManager m_network;
     QString m_host;

@@ -115,7 +115,7 @@ void ContactInfoPage::sendEmail(const QString& address) {
     AppContext& context = m_window.appContext();
     m_window.showStatus(QStringLiteral("E-mail system is preparing..."));
     if (context.config.useDefaultEmailProgram) {
-        context.shell.openUrl(QUrl(QStringLiteral("mailto:") + address));
+        openAddress(QUrl(QStringLiteral("mailto:") + address));
         return;
     }
     context.store.write(Settings::EmailTask, address);
@@ -124,5 +124,15 @@ void ContactInfoPage::sendEmail(const QString& address) {
 
 void ContactInfoPage::visitHomePage(const QString& address) {
     m_window.showStatus(QStringLiteral("Executing default web browser..."));
-    m_window.appContext().shell.openUrl(QUrl(ContactRules::homePageAddress(address)));
+    openAddress(QUrl(ContactRules::homePageAddress(address)));
+}
+
+void ContactInfoPage::openAddress(const QUrl& address) {
+    AppContext& context = m_window.appContext();
+    if (context.shell.openUrl(address))
+        return;
+    // Nothing opened: said in the window's status bar and kept in the error log.
+    const QString failure = Shell::openFailureText(address);
+    m_window.showStatus(failure);
+    context.actions.logError(failure);
 }

@@ -4,6 +4,7 @@
 
 class QLineEdit;
 class QToolButton;
+class QUrl;
 class TFrmContactManager;
 
 // "Contact Information": phone and fax numbers with their dial buttons, the e-mail
@@ -29,6 +30,7 @@ public:
     void visitHomePage(const QString& address);
 
 private:
+    void openAddress(const QUrl& address);
     QLineEdit* edit(const QString& name);
     // A button beside edit, enabled only while edit holds text.
     QToolButton* actionButton(QLineEdit* edit, const QString& name, const QString& hint,

@@ -1,6 +1,7 @@
 #include "contact_navigator.h"
 
 #include "core/record_table.h"
+#include "widgets/theme_icon.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
@@ -10,17 +11,18 @@ namespace {
 struct ButtonDef {
     const char* name;
     const char* hint;
+    const char* themeIcon;
     QStyle::StandardPixmap icon;
     const char* text;
 };
 const ButtonDef buttonDefs[] = {
-    {"FirstButton", "Move to first record", QStyle::SP_MediaSkipBackward, "|<"},
-    {"Back10Button", "Move backward 10 records", QStyle::SP_MediaSeekBackward, "<<"},
-    {"PriorButton", "Move to prior record", QStyle::SP_ArrowLeft, "<"},
-    {"NextButton", "Move to next record", QStyle::SP_ArrowRight, ">"},
-    {"Forward10Button", "Move forward 10 records", QStyle::SP_MediaSeekForward, ">>"},
-    {"LastButton", "Move to last record", QStyle::SP_MediaSkipForward, ">|"},
-    {"RefreshButton", "Refresh the contents of the dataset", QStyle::SP_BrowserReload, "R"},
+    {"FirstButton", "Move to first record", "go-first", QStyle::SP_MediaSkipBackward, "|<"},
+    {"Back10Button", "Move backward 10 records", "media-seek-backward", QStyle::SP_MediaSeekBackward, "<<"},
+    {"PriorButton", "Move to prior record", "go-previous", QStyle::SP_ArrowLeft, "<"},
+    {"NextButton", "Move to next record", "go-next", QStyle::SP_ArrowRight, ">"},
+    {"Forward10Button", "Move forward 10 records", "media-seek-forward", QStyle::SP_MediaSeekForward, ">>"},
+    {"LastButton", "Move to last record", "go-last", QStyle::SP_MediaSkipForward, ">|"},
+    {"RefreshButton", "Refresh the contents of the dataset", "view-refresh", QStyle::SP_BrowserReload, "R"},
 };
 } // namespace
 
@@ -35,7 +37,7 @@ ContactNavigator::ContactNavigator(QWidget* parent)
         auto* button = new QToolButton(this);
         button->setObjectName(QLatin1String(def.name));
         button->setToolTip(QLatin1String(def.hint));
-        button->setIcon(style()->standardIcon(def.icon));
+        button->setIcon(ThemeIcon::get(QLatin1String(def.themeIcon), def.icon));
         button->setText(QLatin1String(def.text));
         button->setAutoRepeat(true);
         button->setAutoRepeatDelay(RepeatDelayMs);

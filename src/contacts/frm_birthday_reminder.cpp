@@ -10,6 +10,7 @@
 #include "core/settings_names.h"
 #include "core/settings_store.h"
 #include "core/sound_player.h"
+#include "widgets/dialog_frame.h"
 
 #include <QDir>
 #include <QFutureWatcher>
@@ -38,7 +39,7 @@ QPushButton* button(const QString& name, QWidget* parent) {
 
 TFrmBirthDayReminder::TFrmBirthDayReminder(AppContext& context)
     : ChildWindow(context, className(), HelpTopic) {
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(DialogFrame::windowFlags(Qt::WindowStaysOnTopHint));
     setWindowTitle(u"Birthday Reminder"_s);
     statusBar()->hide();
 

@@ -21,6 +21,7 @@
 #include "core/settings_store.h"
 #include "widgets/field_binding.h"
 #include "widgets/placement_storage.h"
+#include "widgets/theme_icon.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -188,11 +189,11 @@ QWidget* TFrmContactManager::buildButtonBar() {
     auto* mark = new QToolButton(bar);
     mark->setObjectName(QStringLiteral("BookmarkButton"));
     mark->setToolTip(QStringLiteral("Bookmark current record"));
-    mark->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    mark->setIcon(ThemeIcon::get(QStringLiteral("bookmark-new"), QStyle::SP_DialogSaveButton));
     auto* back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("GotoBookmarkButton"));
     back->setToolTip(QStringLiteral("Go back to saved bookmark"));
-    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    back->setIcon(ThemeIcon::get(QStringLiteral("go-jump"), QStyle::SP_ArrowBack));
     back->setEnabled(false);
     connectGuarded(mark, &QToolButton::clicked, [this, back] {
         m_bookmark = contacts().bookmark();
@@ -212,8 +213,9 @@ QWidget* TFrmContactManager::buildButtonBar() {
         QAction* action = findChild<QAction*>(QLatin1String(name));
         button->setObjectName(action->objectName().replace(QStringLiteral("Action"), QStringLiteral("Button")));
         button->setDefaultAction(action);
-        button->setIcon(style()->standardIcon(qstrcmp(name, "HelpAction") == 0 ? QStyle::SP_DialogHelpButton
-                                                                             : QStyle::SP_DialogCloseButton));
+        const bool help = qstrcmp(name, "HelpAction") == 0;
+        button->setIcon(help ? ThemeIcon::get(QStringLiteral("help-contents"), QStyle::SP_DialogHelpButton)
+                             : ThemeIcon::get(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
         layout->addWidget(button);
     }
     return bar;

@@ -1,34 +1,34 @@
 #include "autostart.h"
 
 #include "app_error.h"
+#include "app_folders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
 QString Autostart::entryPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           u"/autostart/quillory.desktop"_s;
+    return AppFolders::autostartEntryPath();
 }
 
 bool Autostart::exists() {
     return QFileInfo::exists(entryPath());
 }
 
-QString Autostart::execLine(const QString& program) {
-    for (const QChar c : program) {
+namespace {
+// One Exec argument. Inside its double quotes '"', '`', '$' and '\' take a backslash; '%' is
+// a field code and is doubled. The whole value is then a desktop-entry string, whose own
+// escape character is the backslash again.
+QString quotedArgument(const QString& argument) {
+    for (const QChar c : argument) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            throw AppError(u"The program path cannot be used to start Quillory: "_s + program);
+            throw AppError(u"The path cannot be used to start Quillory: "_s + argument);
     }
-    // Inside the double quotes of an Exec argument, '"', '`', '$' and '\' take a backslash;
-    // '%' is a field code and is doubled. The whole value is then a desktop-entry string,
-    // whose own escape character is the backslash again.
     QString quoted;
-    for (const QChar c : program) {
+    for (const QChar c : argument) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
             quoted += u'\\';
         else if (c == u'%')
@@ -38,10 +38,17 @@ QString Autostart::execLine(const QString& program) {
     quoted.replace(u"\\"_s, u"\\\\"_s);
     return u'"' + quoted + u'"';
 }
+} // namespace
 
-void Autostart::write(const QString& program) {
+QString Autostart::execLine(const QString& program, const QString& home) {
+    if (home.isEmpty())
+        return quotedArgument(program);
+    return u"env "_s + quotedArgument(u"QUILLORY_HOME="_s + home) + u' ' + quotedArgument(program);
+}
+
+void Autostart::write(const QString& program, const QString& home) {
     const QString path = entryPath();
-    const QString exec = execLine(program);
+    const QString exec = execLine(program, home);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw AppError(u"Cannot create the folder of "_s + path);
 
@@ -53,6 +60,7 @@ void Autostart::write(const QString& program) {
                           u"Exec="_s +
                           exec +
                           u"\n"
+                          u"Icon=quillory\n"
                           u"Terminal=false\n"
                           u"Hidden=false\n"_s;
     QSaveFile file(path);

@@ -6,6 +6,13 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+QString Shell::openFailureText(const QUrl& url)
+{
+    if (url.scheme() == QLatin1String("mailto"))
+        return QStringLiteral("Cannot write to ") + url.path() + QStringLiteral(": no mail program could be started.");
+    return QStringLiteral("Cannot open ") + url.toString() + QStringLiteral(": no web browser could be started.");
+}
+
 bool DesktopShell::openFile(const QString& path, const QString& workingDir)
 {
     const QFileInfo info(path);

@@ -15,6 +15,9 @@ public:
     virtual bool openUrl(const QUrl& url) = 0;
     virtual bool startProgram(const QString& program, const QStringList& arguments,
                               const QString& workingDir) = 0;
+
+    // What the program says when url cannot be opened (no web browser or mail program).
+    static QString openFailureText(const QUrl& url);
 };
 
 class DesktopShell final : public Shell {

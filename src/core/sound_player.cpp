@@ -1,9 +1,9 @@
 #include "sound_player.h"
 
 #include "app_error.h"
+#include "app_folders.h"
 #include "sound_output.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPluginLoader>
@@ -52,7 +52,7 @@ void checkFormat(const QString& path, const QByteArray& fmt) {
 std::unique_ptr<SoundOutput> loadOutput(QStringList dirs) {
     const QString module = QStringLiteral(QUILLORY_SOUND_MODULE);
     if (dirs.isEmpty())
-        dirs = {QCoreApplication::applicationDirPath(), QStringLiteral(QUILLORY_SOUND_MODULE_BUILD_DIR)};
+        dirs = AppFolders::soundModuleDirs();
     for (const QString& dir : std::as_const(dirs)) {
         const QString path = QDir(dir).filePath(module);
         if (!QFile::exists(path))

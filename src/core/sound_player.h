@@ -21,8 +21,7 @@ class SoundOutput;
 // libraries. A module that cannot be found or loaded raises AppError saying so.
 class SoundPlayer {
 public:
-    // moduleDirs: where to look for the sound module; empty: beside the executable, then in
-    // the build tree.
+    // moduleDirs: where to look for the sound module; empty: AppFolders::soundModuleDirs().
     explicit SoundPlayer(QStringList moduleDirs = {});
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;

@@ -4,8 +4,9 @@
 #include "core/app_context.h"
 #include "core/app_error.h"
 #include "core/configuration.h"
-#include "widgets/help_viewer.h"
 #include "core/sound_player.h"
+#include "widgets/dialog_frame.h"
+#include "widgets/help_viewer.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -38,7 +39,7 @@ constexpr int callPage = 2;
 } // namespace
 
 TFrmSchedulePopup::TFrmSchedulePopup(AppContext& context, const ScheduleEvent& event, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, DialogFrame::windowFlags(Qt::WindowStaysOnTopHint))
     , m_context(context)
     , m_event(event)
     , m_kind(std::max(0, ScheduleKinds::indexOf(event.kind))) {
@@ -51,6 +52,7 @@ TFrmSchedulePopup::TFrmSchedulePopup(AppContext& context, const ScheduleEvent& e
     remind->setObjectName(u"RemindAgainButton"_s);
     m_minutes = new QSpinBox(this);
     m_minutes->setObjectName(u"MinutesSpinEdit"_s);
+    m_minutes->setAccessibleName(u"Minutes until the reminder comes again"_s);
     m_minutes->setRange(1, 60);
     m_minutes->setValue(5);
     auto* dismiss = new QPushButton(u"&Dismiss"_s, this);
@@ -89,6 +91,7 @@ void TFrmSchedulePopup::buildPages() {
         if (kind == reminderPage) {
             auto* memo = new QPlainTextEdit(page);
             memo->setObjectName(u"ReminderMemo"_s);
+            memo->setAccessibleName(u"Note"_s);
             memo->setReadOnly(true);
             memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             memo->setPlainText(kind == m_kind ? m_event.name : QString());

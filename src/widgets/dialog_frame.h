@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QFlags>
 #include <QList>
 #include <QString>
+#include <Qt>
 
 class QDialog;
 class QHBoxLayout;
@@ -11,6 +13,10 @@ class QWidget;
 // What the small modal dialogs share: name, caption, help topic and a fixed
 // border (call prepare once the dialog's layout is set), and the picture at their side.
 namespace DialogFrame {
+// The window flags of every dialog: a title, a close button and a fixed border, no minimize
+// or maximize buttons, also where the window manager would give a dialog without a parent
+// the buttons of a main window.
+Qt::WindowFlags windowFlags(Qt::WindowFlags extra = {});
 void prepare(QDialog* dialog, const QString& className, const QString& caption, int helpTopic);
 // The dialog's buttons in a row at its right edge.
 QHBoxLayout* buttonRow(const QList<QWidget*>& buttons);

@@ -7,6 +7,7 @@
 #include "core/guarded_slot.h"
 #include "core/second_tick.h"
 #include "core/settings_store.h"
+#include "font_scale.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -42,7 +43,7 @@ EventListWindow::EventListWindow(AppContext& context, const Setup& setup)
     : ChildWindow(context, setup.className, setup.helpTopic)
     , EventsTimer(context.tick, this)
     , m_setup(setup) {
-    setMinimumSize(setup.minimumSize);
+    setMinimumSize(FontScale::scaled(setup.minimumSize, this));
     EventsTimer.setObjectName(u"EventsTimer"_s);
 
     m_list = new QTableView(this);
@@ -107,6 +108,10 @@ void EventListWindow::setEvents(EventListStore& events) {
     m_events = &events;
     m_list->setModel(m_events);
     applyColumnWidths();
+    // An event added or changed may be wider than its columns.
+    connect(m_events, &QAbstractItemModel::rowsInserted, this, &EventListWindow::fitFixedContentColumns);
+    connect(m_events, &QAbstractItemModel::dataChanged, this, &EventListWindow::fitFixedContentColumns);
+    connect(m_events, &QAbstractItemModel::modelReset, this, &EventListWindow::fitFixedContentColumns);
 }
 
 QString EventListWindow::load() {
@@ -139,8 +144,21 @@ void EventListWindow::applyColumnWidths() {
     for (int column = 0; column < 4; ++column) {
         const IntValue& value = m_setup.columnWidths.at(column);
         if (!store.exists(value))
-            store.write(value, m_setup.defaultColumnWidths.at(column));
+            store.write(value, FontScale::scaled(m_setup.defaultColumnWidths.at(column), m_list));
         m_list->setColumnWidth(column, store.read(value));
+    }
+    fitFixedContentColumns();
+}
+
+void EventListWindow::fitFixedContentColumns() {
+    // After the event's own text come kinds, dates, times, periods and Yes/No: a width the
+    // user stored stays, but never so narrow that they are cut.
+    QHeaderView* header = m_list->horizontalHeader();
+    const QAbstractItemView* cells = m_list; // the table view hides its cells' width hint
+    for (int column = 1; column < 4; ++column) {
+        const int content = std::max(cells->sizeHintForColumn(column), header->sectionSizeHint(column));
+        if (m_list->columnWidth(column) < content)
+            m_list->setColumnWidth(column, content);
     }
 }
 

@@ -137,6 +137,7 @@ private:
     QAction* addCommand(const QString& objectName, const QString& text, const QString& hint,
                         const QKeySequence& key, void (EventListWindow::*slot)());
     void applyColumnWidths();
+    void fitFixedContentColumns();
     void minimizeInstead();
 
     Setup m_setup;

@@ -7,8 +7,10 @@ class QListWidget;
 class QTextBrowser;
 
 // The program's help: pages built into the program (":/help/"), shown in one window with a
-// contents page, an index and the page of each help topic number. Windows carry their topic
-// number as a property (setHelpTopic); F1 in a window opens its topic.
+// contents page, an index and the page of each help topic number, Back and Forward, closed by
+// Esc. Windows carry their topic number as a property (setHelpTopic); F1 in a window opens its
+// topic. Asked for from a modal dialog, the viewer opens over that dialog and is modal itself,
+// so the dialog does not block it.
 class HelpViewer : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +22,8 @@ public:
     void showTopic(int topic);
 
     QUrl currentPage() const;
+    // The index entry of the page shown, or empty when the page is not listed.
+    QString currentIndexEntry() const;
     static QUrl topicPage(int topic); // empty when the topic has no page
     static QUrl contentsPage();
 
@@ -31,6 +35,7 @@ public:
 
 private:
     void present();
+    void pageChanged(const QUrl& page);
 
     QTextBrowser* m_browser = nullptr;
     QListWidget* m_index = nullptr;

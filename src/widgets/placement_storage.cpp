@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QToolBox>
 #include <QVariant>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -174,14 +175,27 @@ void writeQtProperty(QObject* o, const QByteArray& name, const QString& text) {
         o->setProperty(name.constData(), value);
 }
 
-// A top-level window stored on a screen that is gone comes back on the primary screen.
-QRect onScreen(const QRect& rect) {
+// A top-level window comes back whole on the screen that shows most of it (the primary
+// screen when the one it was stored on is gone): after a change of scale or monitor it is
+// made smaller and moved in where it would run off an edge.
+QRect fittedOnScreen(const QRect& rect) {
+    const QScreen* best = QGuiApplication::primaryScreen();
+    qint64 bestArea = 0;
     for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->availableGeometry().intersects(rect))
-            return rect;
+        const QRect shared = screen->availableGeometry().intersected(rect);
+        const qint64 area = qint64(shared.width()) * shared.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
     }
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    return primary ? QRect(primary->availableGeometry().topLeft(), rect.size()) : rect;
+    if (!best)
+        return rect;
+    const QRect available = best->availableGeometry();
+    const QSize size = rect.size().boundedTo(available.size());
+    const int left = std::clamp(rect.left(), available.left(), available.right() + 1 - size.width());
+    const int top = std::clamp(rect.top(), available.top(), available.bottom() + 1 - size.height());
+    return QRect(QPoint(left, top), size);
 }
 } // namespace
 
@@ -295,7 +309,7 @@ void PlacementStorage::restorePlacement() {
         QRect stored(m_ini.intValue(m_section, leftKey, window->x()),
                      m_ini.intValue(m_section, topKey, window->y()), width, height);
         if (window->isWindow())
-            stored = onScreen(stored);
+            stored = fittedOnScreen(stored);
         const Qt::WindowStates state = window->windowState();
         window->setWindowState(Qt::WindowNoState);
         window->setGeometry(stored);

@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/dialogs.h"
 #include "core/guarded_slot.h"
+#include "dialog_frame.h"
 #include "help_viewer.h"
 #include "wizard_frame_time_fields.h"
 
@@ -36,7 +37,7 @@ WizardFrame::WizardFrame(AppContext& context, const QString& className, int help
 }
 
 WizardFrame::WizardFrame(AppContext& context, const QString& className, int helpTopic, QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent, DialogFrame::windowFlags())
     , m_context(context)
     , m_kept(context.layout, this, className, PlacementStorage::Placement::None) {
     setObjectName(className);

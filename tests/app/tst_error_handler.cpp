@@ -1,16 +1,19 @@
 #include "app/error_handler.h"
 #include "app/quillory_application.h"
+#include "core/app_error.h"
+#include "core/sound_player.h"
 #include "file_contents.h"
 #include "file_modes.h"
 #include "manual_clock.h"
-#include "core/app_error.h"
-#include "core/sound_player.h"
 #include "scripted_dialogs.h"
 #include "temp_home.h"
 
 #include <QFile>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +25,37 @@ QStringList logLines(const AppFolders& folders) {
 const QString explanation =
     u"An application error was occured. You can see the details on 'ErrorLog.txt'\n"
     u"Please send the file 'ErrorLog.txt' to help@quillory.test for the bug to be fixed."_s;
+
+// The standard error stream, sent to a file while the object lives.
+class StderrCapture {
+public:
+    explicit StderrCapture(const QString& path)
+        : m_path(path)
+        , m_saved(::dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    ~StderrCapture() { restore(); }
+    // Ends the capture and gives what was written.
+    QString text() {
+        restore();
+        return readText(m_path);
+    }
+
+private:
+    void restore() {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    QString m_path;
+    int m_saved;
+};
 
 // A handler the application's error sink reaches, as main() connects them; the first failure
 // it is to show is expected and answered No.
@@ -112,9 +146,21 @@ void TestErrorHandler::unwritableLogStillShowsTheMessage() {
     ErrorHandler handler(dialogs, clock, home.folders(), u"help@quillory.test"_s, [] {});
     dialogs.expectWarn();
     dialogs.answerNo();
+    StderrCapture capture(home.root() + u"/stderr"_s);
     handler.handle(u"boom"_s);
+    const QString errorStream = capture.text();
     QCOMPARE(dialogs.asked().size(), 2);
-    QCOMPARE(dialogs.asked().first().text, explanation);
+    // The user sees the message itself, that the log failed, and where to send it.
+    const QString shown = dialogs.asked().first().text;
+    QVERIFY2(shown.startsWith(
+                 u"An application error was occured:\nboom\n\nIt could not be written to the error log \""_s +
+                 home.folders().errorLogPath() + u"\": "_s),
+             qPrintable(shown));
+    QVERIFY(shown.endsWith(u"\nPlease send this message to help@quillory.test for the bug to be fixed."_s));
+    QCOMPARE(dialogs.asked().last().text, u"Terminate Quillory?"_s);
+    // The message also goes to the error stream, which the desktop's journal keeps.
+    QVERIFY2(errorStream.startsWith(u"Quillory: boom\n(The error log "_s + home.folders().errorLogPath()),
+             qPrintable(errorStream));
 }
 
 void TestErrorHandler::logIsPrivate_data() {

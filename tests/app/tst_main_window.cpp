@@ -1,31 +1,36 @@
+#include "app/frm_about.h"
 #include "app/frm_close_screen.h"
+#include "app/frm_tips.h"
 #include "app/main_status_bar.h"
 #include "app/tray_icon.h"
 #include "app/tray_menu.h"
 #include "app_fixture.h"
-#include "mail/internet_detect.h"
 #include "contacts/contact_tables.h"
-#include "file_contents.h"
-#include "modal_driver.h"
-#include "widgets/help_viewer.h"
+#include "core/autostart.h"
 #include "core/layout_ini.h"
 #include "core/settings_names.h"
 #include "core/settings_store.h"
+#include "file_contents.h"
+#include "mail/internet_detect.h"
+#include "modal_driver.h"
+#include "widgets/help_viewer.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -70,6 +75,9 @@ private slots:
     void toolbarVisibilityPersists();
     void startupChoice_data();
     void startupChoice();
+    void firstRunEndsOnlyWhenItsStepsAreDone_data();
+    void firstRunEndsOnlyWhenItsStepsAreDone();
+    void unsavableLayoutStillLetsCloseAndExit();
     void childWindowsWaitForTheStartupPassword_data();
     void childWindowsWaitForTheStartupPassword();
     void failingTimerSlotReachesTheErrorHandler();
@@ -80,9 +88,16 @@ private slots:
     void birthdayTimer();
     void textFilesInHelpMenus();
     void webPagesUseConfiguredHost();
+    void failureToOpenAnAddressIsReported_data();
+    void failureToOpenAnAddressIsReported();
     void menusInOrder();
+    void linuxKeys();
+    void picturesComeFromTheIconTheme_data();
+    void picturesComeFromTheIconTheme();
     void trayMenuMargin();
     void helpTopicOfChildOnF1();
+    void helpFromModalDialogs_data();
+    void helpFromModalDialogs();
 };
 
 void TestMainWindow::closeBoxOnlyHides() {
@@ -404,6 +419,67 @@ void TestMainWindow::startupChoice() {
     QCOMPARE(store.read(Settings::FloatRight), u"0"_s);
 }
 
+void TestMainWindow::firstRunEndsOnlyWhenItsStepsAreDone_data() {
+    QTest::addColumn<bool>("autostartWritable");
+    QTest::newRow("autostart entry written") << true;
+    QTest::newRow("autostart folder unusable") << false;
+}
+
+// A first-run step that fails is reported; the window is shown all the same, and the first
+// run is finished at a later start.
+void TestMainWindow::firstRunEndsOnlyWhenItsStepsAreDone() {
+    QFETCH(bool, autostartWritable);
+    AppFixture app;
+    const QString autostartFolder = QFileInfo(Autostart::entryPath()).absolutePath();
+    // Without a queued answer any message fails the test.
+    if (!autostartWritable) {
+        writeFile(autostartFolder, "a file where the folder should be");
+        app.dialogs->expectWarn();
+    }
+    app.services->store.write(Settings::FirstRun, true);
+    app.services->store.write(Settings::ShowTipsAtStartup, true);
+    app.window->start();
+    QTRY_VERIFY(app.window->isShown());
+    QVERIFY(app.window->isVisible() && !app.window->isMinimized());
+    QCOMPARE(Autostart::exists(), autostartWritable);
+    QCOMPARE(app.services->store.read(Settings::FirstRun), !autostartWritable);
+    if (autostartWritable)
+        return;
+    const QString shown = app.dialogs->lastText();
+    QVERIFY2(shown.startsWith(u"Quillory cannot start itself at log-in: "_s) &&
+                 shown.contains(autostartFolder),
+             qPrintable(shown));
+    QVERIFY(readText(app.home.folders().errorLogPath()).contains(shown));
+}
+
+// The close box and Exit work when the layout file cannot be saved; the failure is told once.
+void TestMainWindow::unsavableLayoutStillLetsCloseAndExit() {
+    AppFixture app;
+    app.services->store.write(Settings::ConfirmTerminate, false);
+    app.restart();
+    TFrmMDIMain& window = *app.window;
+    window.start();
+    QTRY_VERIFY(window.isShown());
+    // A folder where the layout file is to be written: it cannot be replaced.
+    QVERIFY(QDir().mkpath(app.home.folders().layoutIniPath()));
+    QSignalSpy ended(&window, &TFrmMDIMain::ended);
+
+    app.dialogs->expectWarn();
+    window.close();
+    QVERIFY(!window.isShown());
+    QCOMPARE(app.dialogs->asked().size(), 1);
+    QVERIFY2(app.dialogs->lastText().contains(app.home.folders().layoutIniPath()),
+             qPrintable(app.dialogs->lastText()));
+
+    window.action(u"ShowHideEvent"_s)->trigger();
+    QVERIFY(window.isShown());
+    window.close();
+    QVERIFY(!window.isShown());
+    window.action(u"ExitEvent"_s)->trigger();
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(app.dialogs->asked().size(), 1);
+}
+
 void TestMainWindow::childWindowsWaitForTheStartupPassword_data() {
     QTest::addColumn<bool>("accepted");
     QTest::newRow("password accepted") << true;
@@ -587,10 +663,10 @@ void TestMainWindow::textFilesInHelpMenus() {
     AppFixture app;
     QCOMPARE(app.window->findChild<QMenu*>(u"HelpMenu"_s)->actions().last()->isVisible(), false);
     for (const QString& name : {u"Readme.txt"_s, u"License.txt"_s}) {
-        QFile file(app.home.folders().exeDir() + name);
+        QFile file(app.home.folders().userDir() + name);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    QDir(app.home.folders().exeDir()).mkdir(u"folder.txt"_s);
+    QDir(app.home.folders().userDir()).mkdir(u"folder.txt"_s);
     app.restart();
     for (const QString& menuName : {u"HelpMenu"_s, u"TrayHelpMenu"_s}) {
         const QMenu* menu = app.window->findChild<QMenu*>(menuName);
@@ -608,8 +684,8 @@ void TestMainWindow::textFilesInHelpMenus() {
     }
     QAction* first = app.window->findChild<QMenu*>(u"HelpMenu"_s)->actions().last();
     first->trigger();
-    QCOMPARE(app.shell.files, QStringList{app.home.folders().exeDir() + first->text()});
-    QCOMPARE(app.shell.workingDirs, QStringList{app.home.folders().exeDir()});
+    QCOMPARE(app.shell.files, QStringList{app.home.folders().userDir() + first->text()});
+    QCOMPARE(app.shell.workingDirs, QStringList{app.home.folders().userDir()});
 }
 
 void TestMainWindow::webPagesUseConfiguredHost() {
@@ -621,16 +697,105 @@ void TestMainWindow::webPagesUseConfiguredHost() {
                                           QUrl(u"http://127.0.0.1:8080/quillory/faq/"_s)}));
 }
 
+void TestMainWindow::failureToOpenAnAddressIsReported_data() {
+    QTest::addColumn<QString>("actionName");
+    QTest::addColumn<QString>("aboutControl");
+    QTest::addColumn<QString>("expected");
+    const QString homePage =
+        u"Cannot open http://www.quillory.example/quillory/: no web browser could be started."_s;
+    QTest::newRow("home page") << u"HomePageEvent"_s << QString() << homePage;
+    QTest::newRow("FAQ")
+        << u"FAQEvent"_s << QString()
+        << u"Cannot open http://www.quillory.example/quillory/faq/: no web browser could be started."_s;
+    QTest::newRow("About, home page") << QString() << u"HomePageButton"_s << homePage;
+    QTest::newRow("About, mail to the author")
+        << QString() << u"ContactAuthorLink"_s
+        << u"Cannot write to "_s + Settings::DefaultSupportAddress + u": no mail program could be started."_s;
+}
+
+// Without a browser or mail program, the web and mail commands say so in the status bar and
+// in the error log.
+void TestMainWindow::failureToOpenAnAddressIsReported() {
+    QFETCH(QString, actionName);
+    QFETCH(QString, aboutControl);
+    QFETCH(QString, expected);
+    AppFixture app;
+    app.shell.urlsFail = true;
+    if (aboutControl.isEmpty()) {
+        app.window->action(actionName)->trigger();
+    } else {
+        // The About box as the About command shows it, on the main window's web shell.
+        TFrmAbout about(app.window->webShell(), QUrl(u"http://www.quillory.example/quillory/"_s),
+                        Settings::DefaultSupportAddress, [](int) {}, app.window.get());
+        whenModal<TFrmAbout>([aboutControl](TFrmAbout* shown) {
+            QWidget* control = child<QWidget>(shown, aboutControl);
+            if (auto* pushButton = qobject_cast<QPushButton*>(control))
+                pushButton->click();
+            else
+                QTest::mouseClick(control, Qt::LeftButton);
+            shown->reject();
+        });
+        about.exec();
+    }
+    QCOMPARE(app.shell.urls.size(), 1);
+    QCOMPARE(app.window->statusPanels().panelText(0), expected);
+    QVERIFY(readText(app.home.folders().errorLogPath()).contains(expected));
+}
+
+// Ctrl+Q quits as Exit does; F10 opens the menu bar.
+void TestMainWindow::linuxKeys() {
+    AppFixture app;
+    app.services->store.write(Settings::ConfirmTerminate, false);
+    app.restart();
+    TFrmMDIMain& window = *app.window;
+    window.start();
+    QTRY_VERIFY(window.isShown());
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QTest::keyClick(&window, Qt::Key_F10);
+    QTRY_COMPARE(window.menuBar()->activeAction(), window.menuBar()->actions().constFirst());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+
+    QSignalSpy ended(&window, &TFrmMDIMain::ended);
+    QVERIFY(window.action(u"ExitEvent"_s)->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_COMPARE(ended.count(), 1);
+}
+
+void TestMainWindow::picturesComeFromTheIconTheme_data() {
+    QTest::addColumn<QString>("actionName");
+    QTest::addColumn<QString>("iconName");
+    QTest::newRow("Schedule") << u"ScheduleEvent"_s << u"appointment-new"_s;
+    QTest::newRow("Contact Manager") << u"ContactManagerEvent"_s << u"contact-new"_s;
+    QTest::newRow("E-mail Client") << u"EmailClientEvent"_s << u"mail-message-new"_s;
+    QTest::newRow("Send E-mail") << u"SendMailEvent"_s << u"mail-send"_s;
+    QTest::newRow("Help Contents") << u"HelpContentsEvent"_s << u"help-contents"_s;
+    QTest::newRow("Exit") << u"ExitEvent"_s << u"application-exit"_s;
+}
+
+// Without a desktop theme (as here) the pictures come from the fallback theme by their
+// freedesktop names, not from the style's generic set.
+void TestMainWindow::picturesComeFromTheIconTheme() {
+    QFETCH(QString, actionName);
+    QFETCH(QString, iconName);
+    AppFixture app;
+    const QIcon icon = app.window->action(actionName)->icon();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.name(), iconName);
+    QVERIFY(!icon.pixmap(22, 22).isNull());
+}
+
 void TestMainWindow::menusInOrder() {
     AppFixture app;
     const QMenu* stuff = app.window->findChild<QMenu*>(u"StuffMenu"_s);
     QCOMPARE(menuTexts(stuff),
              (QStringList{u"&Schedule"_s, u"&Launcher"_s, u"-"_s, u"&Contact Manager"_s, u"-"_s, u"&Diary"_s,
                           u"-"_s, u"&Preferences..."_s, u"-"_s, u"&Minimize to Tray"_s, u"E&xit Quillory"_s,
-                          u"-"_s, u"Shut Down &Windows"_s}));
+                          u"-"_s, u"Shut Do&wn Computer"_s}));
     const QMenu* tray = app.window->trayIcon().menu();
     QCOMPARE(menuTexts(tray),
-             (QStringList{u"&Help"_s, u"-"_s, u"Shut Down &Windows"_s, u"-"_s, u"&Tools"_s, u"Stu&ff"_s,
+             (QStringList{u"&Help"_s, u"-"_s, u"Shut Do&wn Computer"_s, u"-"_s, u"&Tools"_s, u"Stu&ff"_s,
                           u"&Shortcuts"_s, u"-"_s, u"E&xit Quillory"_s, u"-"_s, u"Show/Hide &Quillory"_s}));
     QCOMPARE(menuTexts(app.window->findChild<QMenu*>(u"TrayToolsMenu"_s)),
              (QStringList{u"&E-mail Client"_s, u"-"_s, u"&Quick Dial"_s, u"Quick &Note"_s, u"-"_s,
@@ -689,6 +854,65 @@ void TestMainWindow::helpTopicOfChildOnF1() {
     window.action(u"HelpContentsEvent"_s)->trigger();
     QCOMPARE(window.helpViewer()->currentPage(), HelpViewer::contentsPage());
     QVERIFY(!HelpViewer::topicPage(1).isEmpty());
+}
+
+void TestMainWindow::helpFromModalDialogs_data() {
+    QTest::addColumn<bool>("about");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("topic");
+    QTest::newRow("F1 in the tip of the day") << false << QString() << 1;
+    QTest::newRow("F1 in About") << true << QString() << 1;
+    QTest::newRow("Author in About") << true << u"AuthorButton"_s << 5;
+}
+
+// Help asked for from a modal dialog opens over it and can be used: not blocked by the dialog,
+// fitted on the screen, Back and Forward, the contents list in step, closed by Esc.
+void TestMainWindow::helpFromModalDialogs() {
+    QFETCH(bool, about);
+    QFETCH(QString, button);
+    QFETCH(int, topic);
+    AppFixture app;
+    TFrmMDIMain& window = *app.window;
+    window.start();
+    QTRY_VERIFY(window.isShown());
+    std::unique_ptr<QDialog> dialog;
+    if (about)
+        dialog = std::make_unique<TFrmAbout>(
+            app.shell, QUrl(u"http://www.quillory.example/quillory/"_s), u"author@quillory.example"_s,
+            [&window](int asked) { window.showHelp(asked); }, &window);
+    else
+        dialog = std::make_unique<TFrmTips>(app.services->store, &window);
+
+    bool checked = false;
+    whenModal<QDialog>([&](QDialog* shown) {
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        if (button.isEmpty())
+            QTest::keyClick(shown, Qt::Key_F1);
+        else
+            child<QPushButton>(shown, button)->click();
+        QTRY_VERIFY(window.helpViewer() && window.helpViewer()->isVisible());
+        HelpViewer* viewer = window.helpViewer();
+        QCOMPARE(QApplication::activeModalWidget(), viewer);
+        QCOMPARE(viewer->currentPage(), HelpViewer::topicPage(topic));
+        QVERIFY(!viewer->currentIndexEntry().isEmpty());
+        QVERIFY(viewer->screen()->availableGeometry().contains(viewer->geometry()));
+        QVERIFY(!viewer->findChild<QTextBrowser*>()->accessibleName().isEmpty());
+
+        child<QPushButton>(viewer, u"BackButton"_s)->click();
+        QCOMPARE(viewer->currentPage(), HelpViewer::contentsPage());
+        QCOMPARE(viewer->currentIndexEntry(), u"Contents"_s);
+        child<QPushButton>(viewer, u"ForwardButton"_s)->click();
+        QCOMPARE(viewer->currentPage(), HelpViewer::topicPage(topic));
+
+        QTRY_VERIFY(viewer->isActiveWindow());
+        QTest::keyClick(viewer, Qt::Key_Escape);
+        QTRY_VERIFY(!viewer->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), shown);
+        checked = true;
+        shown->reject();
+    });
+    dialog->exec();
+    QVERIFY(checked);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -6,6 +6,7 @@
 #include "program_run.h"
 #include "temp_home.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -23,6 +24,8 @@ private slots:
     void terminationSignalAtEveryStepOfTheStart();
     void aDamagedScheduleValueDoesNotStopTheProgram_data();
     void aDamagedScheduleValueDoesNotStopTheProgram();
+    void terminationSignalEndsAProgramThatCannotWrite_data();
+    void terminationSignalEndsAProgramThatCannotWrite();
 
 private:
     // Settings that make a copy start in the tray (not the first run, no tips).
@@ -242,6 +245,54 @@ void TestStartupProcess::aDamagedScheduleValueDoesNotStopTheProgram() {
     QCOMPARE(store.read(StringValue{damaged}), u"02.12.2026"_s);
     LayoutIni layout(m_home->folders().layoutIniPath());
     QCOMPARE(layout.value(u"MDI Children"_s, u"Item0"_s), windowOpens ? u"TFrmSchedule"_s : QString());
+}
+
+void TestStartupProcess::terminationSignalEndsAProgramThatCannotWrite_data() {
+    QTest::addColumn<bool>("homeExists");
+    QTest::addColumn<int>("exitCode");
+    // The start stops with a message naming the folder, which waits for its OK.
+    QTest::newRow("the user's folder cannot be made") << false << 1;
+    // The program runs; at the end neither the layout file nor the error log can be written.
+    QTest::newRow("layout file and error log cannot be written") << true << 0;
+}
+
+// With nowhere to write, the first SIGTERM still ends the program: no dialog waits for a user
+// who is logging out, and what failed goes to the standard error stream.
+void TestStartupProcess::terminationSignalEndsAProgramThatCannotWrite() {
+    QFETCH(bool, homeExists);
+    QFETCH(int, exitCode);
+    {
+        SettingsStore store(m_home->settingsPath());
+        store.write(Settings::FirstRun, false);
+        store.write(Settings::ShowTipsAtStartup, false);
+        store.write(Settings::StartMinimized, false);
+    }
+    QProcessEnvironment environment = m_environment;
+    // A file where a folder on the way to the user's folder should be.
+    const QString blocker = m_home->root() + u"/not-a-folder"_s;
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    if (!homeExists)
+        environment.insert(u"QUILLORY_HOME"_s, blocker + u"/Quillory"_s);
+    const QString reported = homeExists ? m_home->folders().layoutIniPath() : blocker;
+
+    ProgramRun run(environment);
+    QVERIFY(run.started());
+    if (homeExists) {
+        QTRY_COMPARE_WITH_TIMEOUT(run.count(u"shown"_s), 1, 20000);
+        // Folders where the two files are to be written: neither can be replaced or appended to.
+        QFile::remove(m_home->folders().layoutIniPath());
+        QVERIFY(QDir().mkpath(m_home->folders().layoutIniPath()));
+        QVERIFY(QDir().mkpath(m_home->folders().errorLogPath()));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(run.log().contains(reported), 20000);
+    }
+    run.terminate();
+    QVERIFY2(run.finishes(10000), qPrintable(run.log()));
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), exitCode);
+    QVERIFY2(run.log().contains(reported), qPrintable(run.log()));
 }
 
 QTEST_GUILESS_MAIN(TestStartupProcess)

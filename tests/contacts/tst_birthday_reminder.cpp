@@ -139,6 +139,9 @@ private slots:
         QCOMPARE(app.sounds.currentFile(), sound);
         QCOMPARE(app.reminder->windowTitle(), u"Birthday Reminder"_s);
         QVERIFY(app.reminder->windowFlags() & Qt::WindowStaysOnTopHint);
+        // A dialog to the window manager: no minimize or maximize button.
+        QVERIFY(app.reminder->windowFlags() & Qt::CustomizeWindowHint);
+        QVERIFY(!(app.reminder->windowFlags() & Qt::WindowMinMaxButtonsHint));
 
         QCOMPARE(app.text("NameLabel"), u"Anne Lee has a birthday!"_s);
         QCOMPARE(app.text("TextLabel"),

@@ -160,6 +160,17 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(app.find<QWidget>(u"HomePageButton"_s), "click");
         QCOMPARE(w.statusText(), u"Executing default web browser..."_s);
         QCOMPARE(app.shell.urls.last(), QUrl(u"http://www.example.org"_s));
+        QVERIFY(app.actions.logged.isEmpty());
+
+        // Nothing opens the address: the status bar and the error log say so.
+        app.shell.urlsFail = true;
+        const QStringList failures{u"Cannot write to odon@example.org: no mail program could be started."_s,
+                                   u"Cannot open http://www.example.org: no web browser could be started."_s};
+        QMetaObject::invokeMethod(app.find<QWidget>(u"Email1Button"_s), "click");
+        QCOMPARE(w.statusText(), failures.first());
+        QMetaObject::invokeMethod(app.find<QWidget>(u"HomePageButton"_s), "click");
+        QCOMPARE(w.statusText(), failures.last());
+        QCOMPARE(app.actions.logged, failures);
     }
 
     void detailsAndClosePolls() {

@@ -211,17 +211,39 @@ private Q_SLOTS:
                  QStringList({QStringLiteral("TFrmEmailPopup.QuickSearchEdit_Text")}));
     }
 
-    void windowOffEveryScreenComesBackOnScreen() {
+    void windowComesBackWholeOnScreen_data() {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("expected");
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint origin = screen.topLeft();
+        QTest::newRow("fits: kept") << QRect(origin + QPoint(10, 20), QSize(300, 200))
+                                    << QRect(origin + QPoint(10, 20), QSize(300, 200));
+        // Off every screen: into the nearest corner of the primary screen.
+        QTest::newRow("off every screen")
+            << QRect(20000, -20000, 300, 200) << QRect(screen.right() + 1 - 300, screen.top(), 300, 200);
+        // Saved at a smaller scale: its right part would run off the screen.
+        QTest::newRow("off the right edge") << QRect(screen.right() - 100, screen.top() + 50, 300, 200)
+                                            << QRect(screen.right() + 1 - 300, screen.top() + 50, 300, 200);
+        QTest::newRow("off the bottom edge")
+            << QRect(screen.left() + 40, screen.bottom() - 10, 300, 200)
+            << QRect(screen.left() + 40, screen.bottom() + 1 - 200, 300, 200);
+        QTest::newRow("larger than the screen")
+            << QRect(screen.left() + 30, screen.top() + 30, screen.width() * 2, screen.height() + 5)
+            << screen;
+    }
+
+    void windowComesBackWholeOnScreen() {
+        QFETCH(QRect, stored);
+        QFETCH(QRect, expected);
         LayoutIni ini(m_path);
-        ini.setIntValue(QStringLiteral("TFrmMDIMain"), QStringLiteral("Left"), 20000);
-        ini.setIntValue(QStringLiteral("TFrmMDIMain"), QStringLiteral("Top"), -20000);
-        ini.setIntValue(QStringLiteral("TFrmMDIMain"), QStringLiteral("Width"), 300);
-        ini.setIntValue(QStringLiteral("TFrmMDIMain"), QStringLiteral("Height"), 200);
+        ini.setIntValue(QStringLiteral("TFrmMDIMain"), QStringLiteral("Left"), stored.left());
+        ini.setIntValue(QStringLiteral("TFrmMDIMain"), QStringLiteral("Top"), stored.top());
+        ini.setIntValue(QStringLiteral("TFrmMDIMain"), QStringLiteral("Width"), stored.width());
+        ini.setIntValue(QStringLiteral("TFrmMDIMain"), QStringLiteral("Height"), stored.height());
         QWidget main;
         PlacementStorage storage(ini, &main, QStringLiteral("TFrmMDIMain"), Placement::PositionOnly);
         storage.restore();
-        QCOMPARE(main.size(), QSize(300, 200));
-        QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().intersects(main.geometry()));
+        QCOMPARE(main.geometry(), expected);
     }
 
     void controlValuesComeBack() {

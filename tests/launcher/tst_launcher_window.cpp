@@ -1,9 +1,11 @@
 #include "launcher/frm_add_launcher_event_wizard.h"
 #include "launcher/frm_launcher.h"
 #include "launcher_app.h"
+#include "widgets/font_scale.h"
 #include "widgets/help_viewer.h"
 #include "widgets/wizard_frame_time_fields.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -65,7 +67,7 @@ private Q_SLOTS:
         Window w(app);
         TFrmLauncher* window = w.launcher;
         QCOMPARE(window->windowTitle(), u"Launcher [2 Events]"_s);
-        QCOMPARE(window->minimumSize(), QSize(589, 215));
+        QCOMPARE(window->minimumSize(), FontScale::scaled(QSize(589, 215), window));
         QCOMPARE(window->helpTopic(), 7);
         QCOMPARE(window->selectedRow(), 0);
         QStringList headers;
@@ -79,10 +81,17 @@ private Q_SLOTS:
         QCOMPARE(w.cell(1, 2), QString());
         QCOMPARE(w.cell(1, 3), u"When Connect to Internet"_s);
         QCOMPARE(w.cell(1, 4), app.program());
+        // The given widths, scaled by the font; date, time and period never narrower than they show.
         const std::array<int, 4> widths{116, 70, 40, 137};
+        QTableView* list = window->list();
+        const QAbstractItemView* cells = list;
         for (int c = 0; c < 4; ++c) {
-            QCOMPARE(window->list()->columnWidth(c), widths.at(c));
-            QCOMPARE(app.settings->read(Settings::LauncherColumnWidths.at(c)), widths.at(c));
+            const int stored = FontScale::scaled(widths.at(c), list);
+            QCOMPARE(app.settings->read(Settings::LauncherColumnWidths.at(c)), stored);
+            const int content =
+                c == 0 ? 0
+                       : std::max(cells->sizeHintForColumn(c), list->horizontalHeader()->sectionSizeHint(c));
+            QCOMPARE(list->columnWidth(c), std::max(stored, content));
         }
         button(window, u"HelpButton"_s)->click();
         QCOMPARE(app.actions.helpTopics, QList<int>{7});

@@ -21,7 +21,7 @@ private Q_SLOTS:
 
         // Its sound cannot be played: the reminder says so in the error log, which is what
         // this test can see of a pop-up in another process.
-        const QString brokenSound = home.folders().exeDir() + u"broken.wav"_s;
+        const QString brokenSound = home.folders().userDir() + u"broken.wav"_s;
         writeFile(brokenSound, "not a wave file");
         {
             SettingsStore store(home.settingsPath());

@@ -1,17 +1,22 @@
-#include "widgets/wizard_frame_time_fields.h"
 #include "schedule/frm_add_schedule_event_wizard.h"
 #include "schedule/frm_schedule.h"
 #include "schedule/frm_schedule_popup.h"
 #include "schedule_app.h"
+#include "widgets/font_scale.h"
+#include "widgets/wizard_frame_time_fields.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -259,10 +264,11 @@ private Q_SLOTS:
         for (int column = 0; column < 5; ++column)
             captions.append(window->list()->model()->headerData(column, Qt::Horizontal).toString());
         QCOMPARE(captions, (QStringList{u"Event"_s, u"Kind"_s, u"Date"_s, u"Time"_s, u"Play Sound"_s}));
+        // The given sizes, scaled by the font in use.
         for (int column = 0; column < 4; ++column)
             QCOMPARE(app.settings->read(Settings::ScheduleColumnWidths.at(column)),
-                     Settings::ScheduleColumnDefaultWidths.at(column));
-        QCOMPARE(window->minimumSize(), QSize(534, 215));
+                     FontScale::scaled(Settings::ScheduleColumnDefaultWidths.at(column), window->list()));
+        QCOMPARE(window->minimumSize(), FontScale::scaled(QSize(534, 215), window.data()));
         button(window, u"HelpButton"_s)->click();
         QCOMPARE(app.actions.helpTopics, QList<int>{6});
         // Closed with an event it stays, minimized, and its due check goes on.
@@ -271,6 +277,42 @@ private Q_SLOTS:
         QVERIFY(window->subWindow()->isMinimized());
         QCOMPARE(window->windowTitle(), u"Schedule [1 Event]"_s);
         QVERIFY(window->EventsTimer.isActive());
+    }
+
+    void columnsShowTheirWholeText_data() {
+        QTest::addColumn<double>("fontScale");
+        QTest::newRow("desktop font") << 1.0;
+        QTest::newRow("2x scale") << 2.0;
+    }
+
+    // In the Fusion style and at 2x scale the kind, date, time and "Play Sound" are never cut.
+    void columnsShowTheirWholeText() {
+        QFETCH(double, fontScale);
+        const QString styleBefore = QApplication::style()->name();
+        const QFont fontBefore = QApplication::font();
+        QApplication::setStyle(u"Fusion"_s);
+        QFont font = fontBefore;
+        font.setPointSizeF(fontBefore.pointSizeF() * fontScale);
+        QApplication::setFont(font);
+        const auto restore = qScopeGuard([&] {
+            QApplication::setFont(fontBefore);
+            QApplication::setStyle(styleBefore);
+        });
+        ScheduleApp app;
+        app.writeRecords({makeEvent(u"Dentist"_s, QDate(2026, 12, 24), u"15:30"_s,
+                                    ScheduleKinds::appointment(), u"Yes"_s)});
+        TFrmSchedule* window = openSchedule(app);
+        QTableView* list = window->list();
+        QTRY_VERIFY(list->isVisible());
+        const QAbstractItemView* cells = list; // the table view hides its cells' width hint
+        for (int column = 1; column < 4; ++column) {
+            QVERIFY2(list->columnWidth(column) >= cells->sizeHintForColumn(column),
+                     qPrintable(QString::number(column)));
+            QVERIFY(list->columnWidth(column) >= list->horizontalHeader()->sectionSizeHint(column));
+        }
+        QCOMPARE(list->model()->index(0, 3).data().toString(), u"15:30"_s);
+        QTRY_VERIFY(list->columnWidth(4) >= list->horizontalHeader()->sectionSizeHint(4));
+        QCOMPARE(window->minimumWidth(), FontScale::scaled(534, window));
     }
 };
 

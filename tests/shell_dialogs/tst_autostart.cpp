@@ -23,14 +23,18 @@ private slots:
 
 void TestAutostart::entryStartsTheProgram_data() {
     QTest::addColumn<QString>("folderName");
-    QTest::newRow("plain") << u"bin"_s;
-    QTest::newRow("blanks") << u"My Programs"_s;
-    QTest::newRow("shell characters") << u"a$HOME 'q' `x` \"y\" back\\slash"_s;
-    QTest::newRow("non-ASCII") << u"Programme Übersicht"_s;
+    // The QUILLORY_HOME the program was started with; the entry starts it with the same.
+    QTest::addColumn<QString>("homeName");
+    QTest::newRow("plain") << u"bin"_s << QString();
+    QTest::newRow("plain, own home") << u"bin"_s << u"data"_s;
+    QTest::newRow("blanks") << u"My Programs"_s << u"My Data"_s;
+    QTest::newRow("shell characters") << u"a$HOME 'q' `x` \"y\" back\\slash"_s << u"h $PATH %f `x` \\"_s;
+    QTest::newRow("non-ASCII") << u"Programme Übersicht"_s << u"Daten Übersicht"_s;
 }
 
 void TestAutostart::entryStartsTheProgram() {
     QFETCH(QString, folderName);
+    QFETCH(QString, homeName);
     TempHome home;
     QVERIFY(!Autostart::exists());
     QCOMPARE(Autostart::entryPath(), home.root() + u"/config/autostart/quillory.desktop"_s);
@@ -39,10 +43,11 @@ void TestAutostart::entryStartsTheProgram() {
     QVERIFY(QDir().mkpath(folder));
     const QString program = folder + u"/quillory"_s;
     const QString marker = home.root() + u"/started"_s;
-    writeScript(program,
-                "#!/bin/sh\nprintf '%s\\n' \"$0\" > \"$MARKER.part\" && mv \"$MARKER.part\" \"$MARKER\"\n");
+    writeScript(program, "#!/bin/sh\nprintf '%s|%s\\n' \"$0\" \"$QUILLORY_HOME\" > \"$MARKER.part\" && "
+                         "mv \"$MARKER.part\" \"$MARKER\"\n");
+    const QString quilloryHome = homeName.isEmpty() ? QString() : home.root() + u'/' + homeName;
 
-    Autostart::write(program);
+    Autostart::write(program, quilloryHome);
     QVERIFY(Autostart::exists());
 
     QProcess validate;
@@ -54,12 +59,14 @@ void TestAutostart::entryStartsTheProgram() {
     QProcess launcher;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"MARKER"_s, marker);
+    env.remove(u"QUILLORY_HOME"_s);
     launcher.setProcessEnvironment(env);
     launcher.start(u"gio"_s, {u"launch"_s, Autostart::entryPath()});
     QVERIFY(launcher.waitForFinished(30000));
     QCOMPARE(launcher.exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
-    QCOMPARE(readText(marker).trimmed(), program);
+    QCOMPARE(readText(marker).trimmed(), program + u'|' + quilloryHome);
+    QVERIFY(readText(Autostart::entryPath()).contains(u"\nIcon=quillory\n"_s));
 }
 
 void TestAutostart::removeDeletesTheEntry() {

@@ -3,19 +3,21 @@
 #include "app/frm_password.h"
 #include "app/frm_tips.h"
 #include "app/tips_table.h"
-#include "modal_driver.h"
 #include "core/configuration.h"
-#include "widgets/help_viewer.h"
 #include "core/settings_names.h"
 #include "core/settings_store.h"
 #include "core/shell.h"
+#include "modal_driver.h"
 #include "scripted_dialogs.h"
 #include "temp_home.h"
 #include "url_recorder.h"
+#include "widgets/help_viewer.h"
+#include "widgets/widget_dialogs.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -47,6 +49,8 @@ private slots:
     void addShortcutEnabling();
     void addShortcutBrowse();
     void addShortcutCancelled();
+
+    void dialogsAreDialogsToTheWindowManager();
 };
 
 namespace {
@@ -361,6 +365,37 @@ void TestShellDialogs::addShortcutCancelled() {
         QTest::keyClick(shown, Qt::Key_Escape);
     });
     QCOMPARE(add.exec(), int(QDialog::Rejected));
+}
+
+// No minimize or maximize buttons on a dialog, whether or not it has a parent window.
+void TestShellDialogs::dialogsAreDialogsToTheWindowManager() {
+    TempHome home;
+    SettingsStore store(home.settingsPath());
+    store.write(Settings::ShowTipsAtStartup, true);
+    store.write(Settings::TipNo, 0);
+    DesktopShell shell;
+    const auto check = [](const QWidget* dialog) {
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    };
+    TFrmTips tips(store);
+    check(&tips);
+    TFrmAbout about(shell, QUrl(u"http://www.quillory.example/quillory/"_s), u"a@quillory.example"_s,
+                    [](int) {});
+    check(&about);
+
+    bool boxChecked = false;
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+        check(box);
+        boxChecked = true;
+        box->button(QMessageBox::Ok)->click();
+    });
+    WidgetDialogs().warn(nullptr, u"Quillory"_s, u"A message without a parent window"_s);
+    QVERIFY(boxChecked);
 }
 
 QTEST_MAIN(TestShellDialogs)

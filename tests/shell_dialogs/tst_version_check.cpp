@@ -43,7 +43,7 @@ private:
         ScriptedDialogs dialogs;
         DesktopShell shell;
         UrlRecorder browser{u"http"_s};
-        VersionCheck check{dialogs, shell, home.folders().exeDir(), nullptr};
+        VersionCheck check{dialogs, shell, home.folders().versionFilePath(), nullptr};
     };
     static bool runToEnd(Run& run, const QString& host);
 };

@@ -24,6 +24,11 @@ ProgramRun::ProgramRun(const QProcessEnvironment& environment, const QStringList
     m_process.start(QStringLiteral(QUILLORY_EXECUTABLE), arguments);
 }
 
+ProgramRun::ProgramRun(const QString& program, const QProcessEnvironment& environment) {
+    m_process.setProcessEnvironment(environment);
+    m_process.start(program, QStringList());
+}
+
 ProgramRun::~ProgramRun() {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();

@@ -16,6 +16,8 @@ public:
     static QProcessEnvironment environment(const TempHome& home);
 
     explicit ProgramRun(const QProcessEnvironment& environment, const QStringList& arguments = {});
+    // A run of another copy of the program (an installed one).
+    ProgramRun(const QString& program, const QProcessEnvironment& environment);
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;

@@ -16,7 +16,7 @@ public:
     }
     bool openUrl(const QUrl& url) override {
         urls.append(url);
-        return true;
+        return !urlsFail;
     }
     bool startProgram(const QString& program, const QStringList&, const QString&) override {
         files.append(program);
@@ -25,4 +25,6 @@ public:
     QStringList files;
     QStringList workingDirs;
     QList<QUrl> urls;
+    // No browser or mail program answers.
+    bool urlsFail = false;
 };

@@ -1,6 +1,7 @@
 #include "child_window_fixture.h"
 #include "modal_driver.h"
 #include "test_event_window.h"
+#include "widgets/font_scale.h"
 #include "widgets/help_viewer.h"
 
 #include <QAction>
@@ -222,7 +223,7 @@ private Q_SLOTS:
         App app;
         app.writeRecords({testEvent(u"a"_s), testEvent(u"b"_s), testEvent(u"c"_s)});
         QPointer<TestEventWindow> window = app.openWindow();
-        QCOMPARE(window->list()->columnWidth(0), 150);
+        QCOMPARE(window->list()->columnWidth(0), FontScale::scaled(150, window->list()));
         window->list()->setColumnWidth(0, 222);
         button(window, u"CloseButton"_s)->click();
         QVERIFY(window);
@@ -255,7 +256,7 @@ private Q_SLOTS:
         app.frame->resize(app.frame->width() + 120, app.frame->height());
         QTRY_COMPARE(list->columnWidth(4), rest());
         QCOMPARE(list->model()->headerData(4, Qt::Horizontal).toString(), u"Mark"_s);
-        QCOMPARE(window->minimumSize(), QSize(500, 200));
+        QCOMPARE(window->minimumSize(), FontScale::scaled(QSize(500, 200), window));
     }
 
     void aModalDialogPausesTheTimerAndSaysWhenTheProgramEnded() {

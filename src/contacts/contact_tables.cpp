@@ -142,8 +142,15 @@ void ensureDataFolder(const AppFolders& folders) {
     };
     for (const auto& [fileName, schema] : tables) {
         const QString path = dir.filePath(fileName);
-        if (!QFileInfo::exists(path))
+        if (QFileInfo::exists(path))
+            continue;
+        try {
             schema().createFile(path);
+        } catch (const AppError&) {
+            // Made meanwhile by another start or the contacts tool: theirs stays.
+            if (!QFileInfo::exists(path))
+                throw;
+        }
     }
     const QString placeholder = dir.filePath(noPictureFile);
     if (!QFileInfo::exists(placeholder))

@@ -8,9 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <array>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using RecordTableDb::Connection;
 using RecordTableDb::quoted;
@@ -186,11 +187,20 @@ void TableSchema::createFile(const QString& path) const {
         image = QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size));
         sqlite3_free(bytes);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(file) ||
-        file.write(image) != image.size() || !file.commit())
+    // Renamed into place only where no file is (Qt renames without replacing): a table made
+    // meanwhile by another process, which may already hold records, is never put over.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || !PrivateFiles::restrict(file) || file.write(image) != image.size() || !file.flush() ||
+        ::fsync(file.handle()) != 0)
         throw AppError(
             QStringLiteral("Table file \"%1\" cannot be created: %2").arg(path, file.errorString()));
+    if (!file.rename(path)) {
+        if (QFileInfo::exists(path))
+            throw AppError(QStringLiteral("Table file \"%1\" already exists.").arg(path));
+        throw AppError(
+            QStringLiteral("Table file \"%1\" cannot be created: %2").arg(path, file.errorString()));
+    }
+    file.setAutoRemove(false);
 }
 
 TableSchema TableSchema::load(Connection& db) {

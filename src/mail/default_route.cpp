@@ -1,10 +1,17 @@
 #include "default_route.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <QList>
-#include <QNetworkInterface>
 
+#include <arpa/inet.h>
+#include <cstring>
 #include <limits>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace DefaultRoute {
 namespace {
@@ -44,15 +51,24 @@ QString interfaceName(const QByteArray& routeTable) {
 }
 
 QString ipv4Address(const QString& name) {
-    const QNetworkInterface interface = QNetworkInterface::interfaceFromName(name);
-    if (!interface.isValid())
+    // One question to the kernel about this interface: the detector asks every second, and a
+    // listing of every interface and address (QNetworkInterface) cost more than the rest of
+    // the program's idle second.
+    const QByteArray ifName = name.toLocal8Bit();
+    if (ifName.isEmpty() || ifName.size() >= IFNAMSIZ)
         return {};
-    const QList<QNetworkAddressEntry> entries = interface.addressEntries();
-    for (const QNetworkAddressEntry& entry : entries) {
-        if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
-            return entry.ip().toString();
-    }
-    return {};
+    const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return {};
+    ifreq request{};
+    std::memcpy(request.ifr_name, ifName.constData(), size_t(ifName.size()));
+    const bool found = ::ioctl(socket, SIOCGIFADDR, &request) == 0;
+    ::close(socket);
+    if (!found || request.ifr_addr.sa_family != AF_INET)
+        return {};
+    sockaddr_in address{};
+    std::memcpy(&address, &request.ifr_addr, sizeof address);
+    return QHostAddress(ntohl(address.sin_addr.s_addr)).toString();
 }
 
 QString address(const QString& routeTablePath) {

@@ -12,7 +12,8 @@ namespace DefaultRoute {
 // on a tie). Empty when there is none.
 QString interfaceName(const QByteArray& routeTable);
 
-// The first IPv4 address of the interface, as dotted text; empty when it has none.
+// The interface's (primary) IPv4 address, as dotted text; empty when it has none or there is
+// no such interface.
 QString ipv4Address(const QString& interfaceName);
 
 // The IPv4 address of the default route's interface, or an empty text when there is no

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QImageReader>
 #include <QTest>
+#include <future>
 #include <sys/stat.h>
 
 namespace {
@@ -82,6 +83,20 @@ private Q_SLOTS:
         QCOMPARE(hashOf(data.filePath(QStringLiteral("Contacts.dat"))), contactsHash);
         QVERIFY(data.exists(QStringLiteral("Cities.dat")));
         QCOMPARE(ContactTables::openContacts(data.path())->recordCount(), 1);
+    }
+
+    // Two starts making a fresh data folder at once (the program and the contacts tool, or the
+    // window's own thread and a caller that did not wait for it) both succeed, and neither
+    // puts an empty table over the other's.
+    void freshDataFolderMadeTwiceAtOnce() {
+        for (int round = 0; round < 10; ++round) {
+            TempHome home;
+            auto other = std::async(std::launch::async, [&home] { ContactTables::ensureDataFolder(home.folders()); });
+            ContactTables::ensureDataFolder(home.folders());
+            other.get();
+            const QDir data(home.folders().dataDir());
+            QCOMPARE(data.entryList(QDir::Files).size(), 7); // no temporary file left beside
+        }
     }
 
     // Other local users cannot read the address book: a new data folder is 0700 and its

@@ -68,6 +68,20 @@ private Q_SLOTS:
         QCOMPARE(DefaultRoute::interfaceName(table), interface);
     }
 
+    void interfaceAddress_data() {
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("loopback") << u"lo"_s << u"127.0.0.1"_s;
+        QTest::newRow("no such interface") << u"quillory0"_s << QString();
+        QTest::newRow("name too long for an interface") << u"an-interface-name-of-40-characters-long!"_s << QString();
+        QTest::newRow("empty name") << QString() << QString();
+    }
+    void interfaceAddress() {
+        QFETCH(QString, interface);
+        QFETCH(QString, address);
+        QCOMPARE(DefaultRoute::ipv4Address(interface), address);
+    }
+
     void unreadableRouteTableReadsOffline() {
         QVERIFY(DefaultRoute::address(u"/nonexistent/route"_s).isEmpty());
     }

@@ -76,7 +76,7 @@ QStringList files(const AppFolders& folders, const QList<Set>& sets) {
 }
 
 QString safetyCopyPath(const AppFolders& folders) {
-    return folders.exeDir() + safetyCopyName;
+    return folders.userDir() + safetyCopyName;
 }
 
 } // namespace BackupSets

@@ -38,6 +38,7 @@ void RecordTable::open() {
         RecordTableCollation::registerFunctions(m_db->handle());
         m_schema = std::make_unique<TableSchema>(TableSchema::load(*m_db));
         refreshSortKeys();
+        addPrefixIndexes();
         m_query = std::make_unique<RecordQuery>(*m_schema);
         m_query->setIndex(m_schema->index(QString()));
         QStringList columns;
@@ -360,6 +361,17 @@ void RecordTable::refreshSortKeys() {
     Statement writeVersion(*m_db,
                            QStringLiteral("INSERT OR REPLACE INTO quillory_info VALUES ('collation', ?)"));
     writeVersion.bind(1, current).run();
+    transaction.commit();
+}
+
+// A file this handle may not write keeps its prefix searches on the sort-key indexes alone.
+void RecordTable::addPrefixIndexes() {
+    const QStringList statements = m_schema->missingPrefixIndexes(*m_db);
+    if (statements.isEmpty() || sqlite3_db_readonly(m_db->handle(), "main") == 1)
+        return;
+    Transaction transaction(*m_db);
+    for (const QString& statement : statements)
+        m_db->exec(statement);
     transaction.commit();
 }
 

@@ -163,6 +163,7 @@ private:
     std::vector<QVariant> readRow(qint64 rowId) const;
     qint64 writeRecord();
     void refreshSortKeys();
+    void addPrefixIndexes();
     void applyFilter();
     std::vector<std::pair<int, QVariant>> resolveFilter(const QString& expression) const;
     void reapplyKeepingRecord();

@@ -38,6 +38,28 @@ bool isAscii(const char* text, int size) {
     return true;
 }
 
+// A prefix search compares the typed text with the beginnings of thousands of names in a row,
+// most of them alike (every "O" of a long run of names when "ö" was typed): the last answer
+// of the full rules is kept for the next row.
+struct LastComparison {
+    QByteArray a;
+    QByteArray b;
+    bool equal = false;
+};
+
+bool fullRulesEqual(const char* a, int na, const char* b, int nb) {
+    thread_local LastComparison last;
+    const auto same = [](const QByteArray& kept, const char* text, int size) {
+        return kept.size() == size && (size == 0 || memcmp(kept.constData(), text, size_t(size)) == 0);
+    };
+    if (same(last.a, a, na) && same(last.b, b, nb))
+        return last.equal;
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r = ucol_strcollUTF8(collator(), a, na, b, nb, &status);
+    last = {QByteArray(a, na), QByteArray(b, nb), U_SUCCESS(status) && r == UCOL_EQUAL};
+    return last.equal;
+}
+
 void ciEqual(sqlite3_context* context, int, sqlite3_value** args) {
     const auto* a = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
     const auto* b = reinterpret_cast<const char*>(sqlite3_value_text(args[1]));
@@ -51,9 +73,7 @@ void ciEqual(sqlite3_context* context, int, sqlite3_value** args) {
         sqlite3_result_int(context, na == nb && sqlite3_strnicmp(a, b, na) == 0 ? 1 : 0);
         return;
     }
-    UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r = ucol_strcollUTF8(collator(), a ? a : "", na, b ? b : "", nb, &status);
-    sqlite3_result_int(context, U_SUCCESS(status) && r == UCOL_EQUAL ? 1 : 0);
+    sqlite3_result_int(context, fullRulesEqual(a ? a : "", na, b ? b : "", nb) ? 1 : 0);
 }
 
 } // namespace

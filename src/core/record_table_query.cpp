@@ -61,7 +61,7 @@ QVariant RecordQuery::valueFor(int field, bool caseInsensitive, const QVariant& 
 }
 
 QString RecordQuery::select(const std::vector<Condition>& filter, const std::vector<Condition>& extra,
-                            QVariantList& binds, bool ordered) const {
+                            QVariantList& binds, bool ordered, const QString& column) const {
     QStringList where;
     auto add = [&](const Condition& c) {
         where << c.sql;
@@ -73,8 +73,8 @@ QString RecordQuery::select(const std::vector<Condition>& filter, const std::vec
         add(c);
     for (const Condition& c : extra)
         add(c);
-    return QStringLiteral("SELECT rowid FROM %1%2%3")
-        .arg(TableSchema::dataTable,
+    return QStringLiteral("SELECT %1 FROM %2%3%4")
+        .arg(column, TableSchema::dataTable,
              where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
              ordered ? QStringLiteral(" ORDER BY ") + orderColumns().join(QStringLiteral(", ")) : QString());
 }
@@ -177,15 +177,20 @@ std::vector<qint64> RecordQuery::filteredInIndexOrder(RecordTableDb::Connection&
 
 namespace {
 
-std::optional<qint64> firstRowId(RecordTableDb::Connection& db, const QString& sql, const QVariantList& binds) {
+QVariant firstValue(RecordTableDb::Connection& db, const QString& sql, const QVariantList& binds) {
     Statement query(db, sql);
     for (int i = 0; i < binds.size(); ++i)
         query.bind(i + 1, binds.at(i));
-    std::optional<qint64> result;
+    QVariant result;
     if (query.step())
-        result = query.columnInt(0);
+        result = query.column(0);
     query.reset();
     return result;
+}
+
+std::optional<qint64> firstRowId(RecordTableDb::Connection& db, const QString& sql, const QVariantList& binds) {
+    const QVariant rowId = firstValue(db, sql, binds);
+    return rowId.isValid() ? std::optional<qint64>(rowId.toLongLong()) : std::nullopt;
 }
 
 } // namespace
@@ -228,14 +233,21 @@ std::optional<qint64> RecordQuery::findPrefix(RecordTableDb::Connection& db, int
     if (!m_schema.hasSortKey(field))
         return findFirst(db, beginsWith);
     // A range of the field's sort keys, read from its index, holds every text that begins
-    // with this one; the first in key order that really does is the answer.
+    // with this one. The range is as wide as the letters without their accents ("o" for "ö"),
+    // so many keys may be passed over: they are read from the index that holds the text beside
+    // the key, never from the rows. Of the rows with the first matching key, the first wins.
     const RecordTableCollation::KeyRange range = RecordTableCollation::prefixRange(text);
     const QString key = quoted(m_schema.sortKeyColumn(field));
     std::vector<Condition> conditions{{key + QStringLiteral(" >= ?"), range.low}, beginsWith};
     if (!range.high.isEmpty())
         conditions.push_back({key + QStringLiteral(" < ?"), range.high});
     QVariantList binds;
-    const QString sql =
-        select(m_filter, conditions, binds, false) + QStringLiteral(" ORDER BY %1, rowid LIMIT 1").arg(key);
+    const QVariant firstKey = firstValue(
+        db, select(m_filter, conditions, binds, false, key) + QStringLiteral(" ORDER BY %1 LIMIT 1").arg(key), binds);
+    if (!firstKey.isValid())
+        return std::nullopt;
+    binds.clear();
+    const QString sql = select(m_filter, {{key + QStringLiteral(" = ?"), firstKey}, beginsWith}, binds, false) +
+                        QStringLiteral(" ORDER BY rowid LIMIT 1");
     return firstRowId(db, sql, binds);
 }

@@ -58,7 +58,7 @@ private:
     QString columnFor(int field, bool caseInsensitive) const;
     QVariant valueFor(int field, bool caseInsensitive, const QVariant& storedValue) const;
     QString select(const std::vector<Condition>& filter, const std::vector<Condition>& extra,
-                   QVariantList& binds, bool ordered) const;
+                   QVariantList& binds, bool ordered, const QString& column = QStringLiteral("rowid")) const;
     std::vector<qint64> readRowIds(RecordTableDb::Connection& db, const std::vector<Condition>& filter,
                                    bool ordered) const;
     std::vector<qint64> filteredInIndexOrder(RecordTableDb::Connection& db) const;

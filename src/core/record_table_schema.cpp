@@ -121,6 +121,22 @@ QString TableSchema::sortKeyColumn(int field) const {
     return m_fields[size_t(field)].name + QStringLiteral("~key");
 }
 
+QStringList TableSchema::missingPrefixIndexes(Connection& db) const {
+    QStringList statements;
+    Statement exists(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ?"));
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (!hasSortKey(int(i)))
+            continue;
+        const QString name = m_fields[i].name + QStringLiteral("~prefix");
+        const bool present = exists.bind(1, name).step();
+        exists.reset();
+        if (!present)
+            statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3, %4)")
+                              .arg(quoted(name), dataTable, quoted(sortKeyColumn(int(i))), quoted(m_fields[i].name));
+    }
+    return statements;
+}
+
 void TableSchema::createIn(Connection& db) const {
     db.exec(QStringLiteral("CREATE TABLE quillory_fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL, "
                            "type TEXT NOT NULL, size INTEGER NOT NULL)"));
@@ -163,6 +179,8 @@ void TableSchema::createIn(Connection& db) const {
                     .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quoted(index.name), dataTable,
                          keyColumns.join(QStringLiteral(", "))));
     }
+    for (const QString& statement : missingPrefixIndexes(db))
+        db.exec(statement);
     Statement info(db, QStringLiteral("INSERT INTO quillory_info VALUES ('collation', ?)"));
     info.bind(1, RecordTableCollation::version()).run();
 }

@@ -45,6 +45,10 @@ public:
     // Whether a field orders case-insensitively somewhere, and so keeps a sort key column.
     bool hasSortKey(int field) const;
     QString sortKeyColumn(int field) const;
+    // A prefix search reads a field's sort key and its text together from an index of their
+    // own, never from the rows. The statements making those the file lacks (tables written
+    // before these indexes existed get them when opened).
+    QStringList missingPrefixIndexes(RecordTableDb::Connection& db) const;
 
     // Writes a new empty table file at path; refuses to replace an existing file.
     void createFile(const QString& path) const;

@@ -2,7 +2,13 @@
 // text prefixes through the sort keys; both must give what reading the table afresh gives.
 #include "record_table_fixture.h"
 
+#include "core/record_table_db.h"
+
+#include <QFile>
+#include <QScopeGuard>
 #include <QTest>
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,7 +18,16 @@ const QString city = QStringLiteral("City");
 const QStringList people = {QStringLiteral("Çağrı"),  QStringLiteral("Ödön"),    QStringLiteral("Ἀθηνᾶ"),
                             QStringLiteral("O'Brien"), QStringLiteral("obrien"), QStringLiteral("cagri"),
                             QStringLiteral("ÇAĞLAR"),  QStringLiteral("Oliver"), QStringLiteral("αθως"),
-                            QStringLiteral("İsmail"),  QStringLiteral("ismet"),  QStringLiteral("Zoë")};
+                            QStringLiteral("İsmail"),  QStringLiteral("ismet"),  QStringLiteral("Zoë"),
+                            QStringLiteral("ÖDÖN")};
+
+bool hasPrefixIndex(const QString& path) {
+    RecordTableDb::Connection db(path, RecordTableDb::Connection::Mode::OpenExisting, 0);
+    RecordTableDb::Statement query(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'Name~prefix'"));
+    const bool found = query.step();
+    query.reset();
+    return found;
+}
 
 // The names and their cities a fresh handle shows with the same index and filter.
 QStringList freshView(const RecordTableFixture& fx, RecordTable& table) {
@@ -40,7 +55,7 @@ private Q_SLOTS:
         QTest::newRow("lower case finds a capital cedilla") << byName << name << "çağ" << "ÇAĞLAR";
         QTest::newRow("whole name") << byName << name << "ÇAĞRI" << "Çağrı";
         QTest::newRow("accents still count") << byName << name << "cag" << "cagri";
-        QTest::newRow("double acute") << byName << name << "ödö" << "Ödön";
+        QTest::newRow("double acute, the earlier of two case twins") << byName << name << "ödö" << "Ödön";
         QTest::newRow("plain o is not ö") << byName << name << "od" << "";
         QTest::newRow("greek with breathing") << byName << name << "ἀθη" << "Ἀθηνᾶ";
         QTest::newRow("greek without breathing") << byName << name << "αθ" << "αθως";
@@ -69,6 +84,49 @@ private Q_SLOTS:
         const QString before = t->text(name);
         QCOMPARE(t->locatePrefix(field, typed), !found.isEmpty());
         QCOMPARE(t->text(name), found.isEmpty() ? before : found);
+    }
+
+    // A table written before prefix searches had an index of their own gets it when opened,
+    // unless the file may not be written; either way the search finds the same record.
+    void olderTableGetsItsPrefixIndex_data() {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("writable") << true;
+        QTest::newRow("read-only") << false;
+    }
+
+    void olderTableGetsItsPrefixIndex() {
+        QFETCH(bool, writable);
+        RecordTableFixture fx;
+        const QString path = fx.path(QStringLiteral("People.dat"));
+        RecordTableFixture::add(*fx.open(), people);
+        {
+            RecordTableDb::Connection db(path, RecordTableDb::Connection::Mode::OpenExisting, 0);
+            db.exec(QStringLiteral("DROP INDEX \"Name~prefix\""));
+        }
+        const auto modes = [&](QFile::Permissions others) {
+            return QFile::setPermissions(fx.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | others) &&
+                   QFile::setPermissions(path, QFile::ReadOwner | (writable ? QFile::WriteOwner : QFile::Permissions()) |
+                                                   (others & QFile::ReadOther));
+        };
+        QVERIFY(modes(QFile::ReadOther | QFile::ExeOther));
+        // Root writes whatever the modes say: the file is opened as the user nobody then.
+        const gid_t previousFileGroup = ::setfsgid(writable ? ::getegid() : 65534);
+        const uid_t previousFileUser = ::setfsuid(writable ? ::geteuid() : 65534);
+        bool found = false;
+        QString foundName;
+        {
+            const auto restore = qScopeGuard([&] {
+                ::setfsuid(previousFileUser);
+                ::setfsgid(previousFileGroup);
+            });
+            auto t = fx.open();
+            found = t->locatePrefix(name, QStringLiteral("ö"));
+            foundName = t->text(name);
+        }
+        QVERIFY(modes({}));
+        QCOMPARE(hasPrefixIndex(path), writable);
+        QVERIFY(found);
+        QCOMPARE(foundName, QStringLiteral("Ödön"));
     }
 
     // Every change in every order, with and without a filter, leaves the rows and the

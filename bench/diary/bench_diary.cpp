@@ -155,7 +155,7 @@ void BM_DiaryWindow(benchmark::State& state) {
                        sounds, folders, actions, tick,  connection};
     QMdiArea area;
     area.show();
-    double openMs = 0, closeHoldMs = 0, packedMs = 0, packingStallMs = 0;
+    double openMs = 0, closeHoldMs = 0, packedMs = 0;
     UiStallWatchdog watchdog;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -175,21 +175,24 @@ void BM_DiaryWindow(benchmark::State& state) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         packedMs += double(timer.nsecsElapsed()) / 1e6;
         watchdog.stop();
-        packingStallMs = qMax(packingStallMs, watchdog.longestGapMs());
     }
     const double n = double(state.iterations());
     state.counters["open_ms"] = openMs / n;
     state.counters["close_holds_ui_ms"] = closeHoldMs / n;
     state.counters["closed_and_packed_ms"] = packedMs / n;
     // The longest the user-interface thread was held from the close until the window was gone.
-    state.counters["close_ui_stall_max_ms"] = packingStallMs;
+    state.counters["close_ui_stall_max_ms"] = watchdog.longestGapMs();
+    // The user-interface thread's own CPU time in that longest stall (near zero: it only waited for a core).
+    state.counters["stall_own_cpu_ms"] = watchdog.longestGapCpuMs();
 }
 
 // CPU time (user + system) of the child processes that have ended so far, in ms.
 double childrenCpuMs() {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    auto ms = [](const timeval& time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
+    auto ms = [](const timeval& time) {
+        return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3;
+    };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
@@ -198,7 +201,8 @@ bool run(const QString& program, const QStringList& arguments, const QString& fo
     QProcess process;
     process.setWorkingDirectory(folder);
     process.start(program, arguments);
-    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 // The yardstick for closing: zip -6 (zlib's default level, as the archive uses) of the same
@@ -215,7 +219,8 @@ void BM_ZipYardstick(benchmark::State& state) {
             state.SkipWithError("zip failed");
     }
     state.counters["zip_MB"] = double(QFileInfo(zipFile).size()) / 1e6;
-    state.counters["zip_cpu_ms"] = benchmark::Counter(childrenCpuMs() - cpuBefore, benchmark::Counter::kAvgIterations);
+    state.counters["zip_cpu_ms"] =
+        benchmark::Counter(childrenCpuMs() - cpuBefore, benchmark::Counter::kAvgIterations);
 }
 
 // The yardstick for opening: unzip of that archive into a new folder.
@@ -233,7 +238,8 @@ void BM_UnzipYardstick(benchmark::State& state) {
                  home.dir.path()))
             state.SkipWithError("unzip failed");
     }
-    state.counters["unzip_cpu_ms"] = benchmark::Counter(childrenCpuMs() - cpuBefore, benchmark::Counter::kAvgIterations);
+    state.counters["unzip_cpu_ms"] =
+        benchmark::Counter(childrenCpuMs() - cpuBefore, benchmark::Counter::kAvgIterations);
 }
 } // namespace
 

@@ -77,20 +77,24 @@ template <typename Sender, typename Signal> void waitFor(Sender* sender, Signal 
     loop.exec();
 }
 
+// The longest stall, and how much of it the user-interface thread spent working itself.
+void reportStall(benchmark::State& state, const UiStallWatchdog& watchdog) {
+    state.counters["ui_stall_max_ms"] = watchdog.longestGapMs();
+    state.counters["stall_own_cpu_ms"] = watchdog.longestGapCpuMs();
+}
+
 // The yardstick for the stalls: the longest gap of the watchdog on an idle event loop over
 // the same span (what the machine's load alone costs).
 void BM_IdleStall(benchmark::State& state) {
     UiStallWatchdog watchdog;
-    double longestMs = 0;
     for (auto _ : state) {
         watchdog.start();
         QEventLoop loop;
         QTimer::singleShot(int(state.range(0)), &loop, &QEventLoop::quit);
         loop.exec();
         watchdog.stop();
-        longestMs = qMax(longestMs, watchdog.longestGapMs());
     }
-    state.counters["ui_stall_max_ms"] = longestMs;
+    reportStall(state, watchdog);
 }
 
 // Sends the mail through `host` once per iteration; the longest stall of the
@@ -103,17 +107,15 @@ void sendEach(benchmark::State& state, const QString& host, const MailMessage& m
     QObject::connect(&sender, &SmtpSender::finished, &sender,
                      [&allSent](bool sent) { allSent = allSent && sent; });
     UiStallWatchdog watchdog;
-    double longestMs = 0;
     for (auto _ : state) {
         watchdog.start();
         sender.send(host, message);
         waitFor(&sender, &SmtpSender::finished);
         watchdog.stop();
-        longestMs = qMax(longestMs, watchdog.longestGapMs());
     }
     if (!allSent)
         state.SkipWithError("the server did not take the mail");
-    state.counters["ui_stall_max_ms"] = longestMs;
+    reportStall(state, watchdog);
     state.counters["progress_reports"] = benchmark::Counter(reports, benchmark::Counter::kAvgIterations);
 }
 
@@ -181,7 +183,7 @@ void BM_Pop3SilentServerStall(benchmark::State& state) {
         allFailed = allFailed && result.outcome == Pop3Result::Outcome::ConnectFailed;
     });
     UiStallWatchdog watchdog;
-    double longestMs = 0, startMs = 0;
+    double startMs = 0;
     for (auto _ : state) {
         watchdog.start();
         QElapsedTimer starting;
@@ -190,11 +192,10 @@ void BM_Pop3SilentServerStall(benchmark::State& state) {
         startMs = qMax(startMs, double(starting.nsecsElapsed()) / 1e6);
         waitFor(&client, &Pop3Client::finished);
         watchdog.stop();
-        longestMs = qMax(longestMs, watchdog.longestGapMs());
     }
     if (!allFailed)
         state.SkipWithError("the silent server's check did not end as a connection failure");
-    state.counters["ui_stall_max_ms"] = longestMs;
+    reportStall(state, watchdog);
     state.counters["count_call_max_ms"] = startMs;
 }
 
@@ -211,17 +212,15 @@ void BM_Pop3Count(benchmark::State& state) {
     QObject::connect(&client, &Pop3Client::finished, &client,
                      [&counted](const Pop3Result& result) { counted = result.count; });
     UiStallWatchdog watchdog;
-    double longestMs = 0;
     for (auto _ : state) {
         watchdog.start();
         client.count({dovecot.host(), DovecotServer::UserName, DovecotServer::Password});
         waitFor(&client, &Pop3Client::finished);
         watchdog.stop();
-        longestMs = qMax(longestMs, watchdog.longestGapMs());
     }
     if (counted != 3)
         state.SkipWithError("dovecot's mailbox was not counted");
-    state.counters["ui_stall_max_ms"] = longestMs;
+    reportStall(state, watchdog);
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "dovecot_server.h"
 
+#include "process_stop.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -32,14 +34,8 @@ bool accepts(int port) {
 DovecotServer::DovecotServer() = default;
 
 DovecotServer::~DovecotServer() {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
     // The master takes a few seconds to end after its children.
-    if (!m_process.waitForFinished(15000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    stopProcess(m_process, 15000);
 }
 
 QString DovecotServer::host() const {

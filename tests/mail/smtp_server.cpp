@@ -1,6 +1,7 @@
 #include "smtp_server.h"
 
 #include "dovecot_server.h"
+#include "process_stop.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -16,13 +17,7 @@ const QString scripts = QStringLiteral(QUILLORY_MAIL_TEST_DIR);
 SmtpServer::SmtpServer() = default;
 
 SmtpServer::~SmtpServer() {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(10000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    stopProcess(m_process, 10000);
 }
 
 bool SmtpServer::start() {

@@ -3,10 +3,10 @@
 #include "frm_contact_manager.h"
 
 #include "core/app_context.h"
-#include "core/app_error.h"
 #include "core/app_folders.h"
 #include "core/date_text.h"
 #include "core/dialogs.h"
+#include "core/worker_outcome.h"
 #include "exchange/contact_export.h"
 #include "exchange/contact_import.h"
 
@@ -19,7 +19,6 @@
 #include <QToolButton>
 #include <QtConcurrent/QtConcurrentRun>
 #include <memory>
-#include <variant>
 
 namespace {
 
@@ -27,20 +26,8 @@ const QString filter = QStringLiteral("vCard files (*.vcf *.vcard);;All files (*
 const QString importTitle = QStringLiteral("Import vCard");
 const QString exportTitle = QStringLiteral("Export vCard");
 
-// What a worker hands back: its result, or the message of its failure.
 template <typename T>
-using Outcome = std::variant<T, QString>;
-
-template <typename T, typename Work>
-Outcome<T> attempt(Work work) {
-    try {
-        return work();
-    } catch (const AppError& error) {
-        return error.message();
-    } catch (const std::exception& error) {
-        return QString::fromLocal8Bit(error.what());
-    }
-}
+using Outcome = WorkerOutcome<T>;
 
 } // namespace
 
@@ -134,7 +121,7 @@ void ContactExchange::importClick() {
         writePlan(plan);
     });
     watcher->setFuture(QtConcurrent::run([this, path, dataDir] {
-        return attempt<ContactImportPlan>([&] {
+        return attemptWork<ContactImportPlan>([&] {
             return ContactImport::prepare(path, dataDir, [this](int permille) { setProgress(permille / 2); });
         });
     }));
@@ -181,7 +168,7 @@ void ContactExchange::writePlan(const ContactImportPlan& plan) {
         m_window.appContext().dialogs.inform(&m_window, importTitle, summary.text());
     });
     watcher->setFuture(QtConcurrent::run([this, plan, dataDir] {
-        return attempt<ContactImportSummary>([&] {
+        return attemptWork<ContactImportSummary>([&] {
             return ContactImport::apply(plan, dataDir, [this](int permille) { setProgress(500 + permille / 2); });
         });
     }));
@@ -216,7 +203,7 @@ void ContactExchange::exportClick() {
                                                    result.remarks.join(QLatin1Char('\n')));
     });
     watcher->setFuture(QtConcurrent::run([this, path, dataDir] {
-        return attempt<ContactExport::Result>([&] {
+        return attemptWork<ContactExport::Result>([&] {
             return ContactExport::write(dataDir, path, ContactCardMap::Version::V40,
                                         [this](int permille) { setProgress(permille); });
         });

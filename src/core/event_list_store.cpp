@@ -62,21 +62,43 @@ int EventListStore::append(const EventRecord& record) {
 int EventListStore::appendClearing(const EventRecord& record, const BoolValue* flag) {
     const int number = count() + 1;
     m_settings.transaction([&] {
-        // Records the load could not read stay behind the rows, untouched.
-        if (m_unreadRecords > 0)
-            m_settings.insertFamilyRecord(m_family.records, number);
-        else
-            m_settings.write(m_family.records.count, number);
-        for (int field = 0; field < record.size(); ++field)
-            writeValue(number, field, record.at(field));
+        writeNewRecord(number, record);
         if (flag)
             m_settings.write(*flag, false);
     });
-    beginInsertRows({}, number - 1, number - 1);
-    m_rows.append(record);
-    m_ids.append(m_nextId++);
-    endInsertRows();
+    showAppended({record});
     return number - 1;
+}
+
+void EventListStore::appendAll(const QList<EventRecord>& records) {
+    if (records.isEmpty())
+        return;
+    const int first = count() + 1;
+    m_settings.transaction([&] {
+        for (int i = 0; i < records.size(); ++i)
+            writeNewRecord(first + int(i), records.at(i));
+    });
+    showAppended(records);
+}
+
+void EventListStore::writeNewRecord(int number, const EventRecord& record) {
+    // Records the load could not read stay behind the rows, untouched.
+    if (m_unreadRecords > 0)
+        m_settings.insertFamilyRecord(m_family.records, number);
+    else
+        m_settings.write(m_family.records.count, number);
+    for (int field = 0; field < record.size(); ++field)
+        writeValue(number, field, record.at(field));
+}
+
+// Only after the store took them: a failed write leaves the list as the store is.
+void EventListStore::showAppended(const QList<EventRecord>& records) {
+    beginInsertRows({}, count(), count() + int(records.size()) - 1);
+    for (const EventRecord& record : records) {
+        m_rows.append(record);
+        m_ids.append(m_nextId++);
+    }
+    endInsertRows();
 }
 
 void EventListStore::change(int row, const QList<std::pair<int, QVariant>>& fields) {

@@ -55,6 +55,8 @@ public:
 
     // Appends the record as the last one; returns its row.
     int append(const EventRecord& record);
+    // Appends the records as the last ones, in one transaction: all of them or none.
+    void appendAll(const QList<EventRecord>& records);
     // Changes some fields of one record (a snooze, a period's next date): (field, value) pairs.
     void change(int row, const QList<std::pair<int, QVariant>>& fields);
     // Deletes the record and moves every later one down by one.
@@ -90,6 +92,8 @@ protected:
 private:
     // The record is written, and a hand-off flag cleared when given, in one transaction.
     int appendClearing(const EventRecord& record, const BoolValue* flag);
+    void writeNewRecord(int number, const EventRecord& record);
+    void showAppended(const QList<EventRecord>& records);
     void writeValue(int number, int field, const QVariant& value);
 
     SettingsStore& m_settings;

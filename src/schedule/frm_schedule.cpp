@@ -2,6 +2,7 @@
 
 #include "frm_add_schedule_event_wizard.h"
 #include "frm_schedule_popup.h"
+#include "schedule_calendar_commands.h"
 #include "core/app_context.h"
 #include "core/configuration.h"
 #include "core/dialogs.h"
@@ -9,6 +10,7 @@
 #include "core/settings_names.h"
 
 #include <QTableView>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +33,11 @@ TFrmSchedule::TFrmSchedule(AppContext& context)
     , m_store(context.store) {
     guardedConnect(&EventsTimer, &TickTimer::timeout, this, &TFrmSchedule::EventsTimerTimer, context.actions);
     setEvents(m_store);
+    m_calendar = new ScheduleCalendarCommands(*this, context);
+    addButton(m_calendar->button(this));
+    list()->addActions({m_calendar->ExportICalendarAction, m_calendar->ImportICalendarAction,
+                        m_calendar->ExportBirthdaysAction});
+    connect(m_calendar, &ScheduleCalendarCommands::finished, this, &TFrmSchedule::updateCaption);
     updateCaption();
 }
 

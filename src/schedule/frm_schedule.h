@@ -4,9 +4,11 @@
 #include "schedule_store.h"
 #include "widgets/event_list_window.h"
 
+class ScheduleCalendarCommands;
+
 // The Schedule window: the list of schedule events with Add, Modify and Remove through the
-// wizard, and the due check that fires them once a second for as long as the window exists
-// (minimized too; while it holds events closing only minimizes it).
+// wizard, the iCalendar commands, and the due check that fires them once a second for as
+// long as the window exists (minimized too; while it holds events closing only minimizes it).
 class TFrmSchedule : public EventListWindow, private DueCheck::Presenter {
     Q_OBJECT
 public:
@@ -16,6 +18,7 @@ public:
     explicit TFrmSchedule(AppContext& context);
 
     ScheduleStore& store() { return m_store; }
+    ScheduleCalendarCommands* calendar() const { return m_calendar; }
 
     // The due check, run by EventsTimer once a second; switched off while its reminder or
     // question is open.
@@ -29,4 +32,5 @@ private:
     std::optional<int> remind(const ScheduleEvent& event) override;
 
     ScheduleStore m_store;
+    ScheduleCalendarCommands* m_calendar = nullptr;
 };

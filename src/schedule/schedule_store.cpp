@@ -16,6 +16,14 @@ QList<ScheduleEvent> ScheduleStore::events() const {
     return events;
 }
 
+void ScheduleStore::appendAll(const QList<ScheduleEvent>& events) {
+    QList<EventRecord> records;
+    records.reserve(events.size());
+    for (const ScheduleEvent& event : events)
+        records.append(toRecord(event));
+    EventListStore::appendAll(records);
+}
+
 void ScheduleStore::reschedule(int row, const QDate& date, const QString& time) {
     change(row, {{DateColumn, date}, {TimeColumn, time}});
 }

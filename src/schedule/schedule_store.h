@@ -22,6 +22,8 @@ public:
     using EventListStore::append;
     // Appends the event as the last record; returns its row.
     int append(const ScheduleEvent& event) { return append(toRecord(event)); }
+    // Appends the events as the last records, all of them or none.
+    void appendAll(const QList<ScheduleEvent>& events);
     // A snooze: only the day and the minute change.
     void reschedule(int row, const QDate& date, const QString& time);
 

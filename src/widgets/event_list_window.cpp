@@ -65,7 +65,7 @@ EventListWindow::EventListWindow(AppContext& context, const Setup& setup)
     guardedConnect(m_list, &QAbstractItemView::doubleClicked, this, &EventListWindow::modifyEvent,
                    context.actions);
 
-    auto* buttons = new QVBoxLayout;
+    auto* buttons = m_buttons = new QVBoxLayout;
     auto* add = addCommand(u"AddEvent"_s, u"&Add Event"_s, u"Add new event"_s, QKeySequence(u"Ctrl+A"_s),
                            &EventListWindow::addEvent);
     auto* modify = addCommand(u"ModifyEvent"_s, u"&Modify Event"_s, u"Modify selected event"_s,
@@ -124,6 +124,11 @@ QString EventListWindow::load() {
     return u"Event %1 of the %2 cannot be read: %3.\nThe events before it are listed; it and the events after "
            u"it are kept in the settings as they are."_s.arg(QString::number(stop->number), m_setup.captionName,
                                                               stop->reason);
+}
+
+void EventListWindow::addButton(QWidget* button) {
+    button->setFocusPolicy(Qt::NoFocus);
+    m_buttons->insertWidget(m_buttons->count() - 1, button); // above the stretch
 }
 
 QAction* EventListWindow::addCommand(const QString& objectName, const QString& text, const QString& hint,

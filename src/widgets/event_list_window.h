@@ -14,6 +14,7 @@ class QAction;
 class QDialog;
 class QPushButton;
 class QTableView;
+class QVBoxLayout;
 class SecondTick;
 
 // A once-a-second subscription to the program's shared tick, switched on and off like a
@@ -126,6 +127,9 @@ protected:
     // After a row was deleted: its status text, the row before it selected, the caption.
     void eventDeleted(int row);
 
+    // Puts a subclass's own button (or tool button with a menu) below the common ones.
+    void addButton(QWidget* button);
+
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -143,6 +147,7 @@ private:
     Setup m_setup;
     EventListStore* m_events = nullptr;
     QTableView* m_list = nullptr;
+    QVBoxLayout* m_buttons = nullptr;
     QTimer m_addPoll;
     QTimer m_modifyPoll;
     EventListStore::Id m_modifying = 0;

@@ -3,6 +3,7 @@
 #include "file_lookup.h"
 #include "modem_port_field.h"
 #include "password_choice.h"
+#include "preference_control.h"
 
 #include "core/app_context.h"
 #include "core/app_error.h"
@@ -17,7 +18,6 @@
 #include "widgets/font_scale.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -95,30 +95,11 @@ void TFrmPreferences::loadPasswordBox(QCheckBox* box, QLineEdit* edit, bool on, 
 }
 
 QVariant TFrmPreferences::controlValue(const QString& control) const {
-    QWidget* widget = findChild<QWidget*>(control);
-    if (auto* box = qobject_cast<QCheckBox*>(widget))
-        return box->isChecked();
-    if (auto* spin = qobject_cast<QSpinBox*>(widget))
-        return spin->value();
-    if (auto* combo = qobject_cast<QComboBox*>(widget))
-        return combo->currentText();
-    if (auto* lookup = qobject_cast<FileLookup*>(widget))
-        return lookup->text();
-    qFatal("no preference control %s", qPrintable(control));
+    return PreferenceControl::value(findChild<QWidget*>(control));
 }
 
 void TFrmPreferences::setControlValue(const QString& control, const QVariant& value) {
-    QWidget* widget = findChild<QWidget*>(control);
-    if (auto* box = qobject_cast<QCheckBox*>(widget))
-        box->setChecked(value.toBool());
-    else if (auto* spin = qobject_cast<QSpinBox*>(widget))
-        spin->setValue(value.toInt());
-    else if (auto* combo = qobject_cast<QComboBox*>(widget))
-        combo->setCurrentText(value.toString());
-    else if (auto* lookup = qobject_cast<FileLookup*>(widget))
-        lookup->setText(value.toString());
-    else
-        qFatal("no preference control %s", qPrintable(control));
+    PreferenceControl::setValue(findChild<QWidget*>(control), value);
 }
 
 // ---- Rules --------------------------------------------------------------------------------

@@ -4,9 +4,9 @@
 #include "core/settings_names.h"
 #include "modal_driver.h"
 #include "prefs/frm_preferences.h"
+#include "prefs/preference_control.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <memory>
@@ -46,25 +46,8 @@ struct PreferencesApp : ChildWindowFixture {
         return dialog->isVisible() && dialogs.allAnswered();
     }
 
-    QVariant shown(const QString& name) const {
-        QWidget* widget = control<QWidget>(name);
-        if (auto* box = qobject_cast<QCheckBox*>(widget))
-            return box->isChecked();
-        if (auto* spin = qobject_cast<QSpinBox*>(widget))
-            return spin->value();
-        if (auto* combo = qobject_cast<QComboBox*>(widget))
-            return combo->currentText();
-        return control<QLineEdit>(name + QStringLiteral("Edit"))->text();
-    }
+    QVariant shown(const QString& name) const { return PreferenceControl::value(control<QWidget>(name)); }
     void enter(const QString& name, const QVariant& value) const {
-        QWidget* widget = control<QWidget>(name);
-        if (auto* box = qobject_cast<QCheckBox*>(widget))
-            box->setChecked(value.toBool());
-        else if (auto* spin = qobject_cast<QSpinBox*>(widget))
-            spin->setValue(value.toInt());
-        else if (auto* combo = qobject_cast<QComboBox*>(widget))
-            combo->setCurrentText(value.toString());
-        else
-            control<QLineEdit>(name + QStringLiteral("Edit"))->setText(value.toString());
+        PreferenceControl::setValue(control<QWidget>(name), value);
     }
 };

@@ -1,6 +1,7 @@
 // What the main window's commands do.
 #include "app_services.h"
 #include "backup/wizard/frm_backup.h"
+#include "prefs/frm_preferences.h"
 #include "frm_mdi_main.h"
 #include "help_key_filter.h"
 #include "main_status_bar.h"
@@ -114,9 +115,15 @@ void TFrmMDIMain::connectActions() {
             wizard.exec();
         });
     });
+    on(u"PreferencesEvent"_s, [this] {
+        runModal([this] {
+            TFrmPreferences preferences(m_context, this);
+            preferences.exec();
+        });
+    });
     // The commands whose dialogs and windows this build has not got yet stay greyed.
     for (const QString& name :
-         {u"PreferencesEvent"_s, u"AddShortcutEvent"_s, u"RemoveShortcutEvent"_s, u"UpdateEvent"_s,
+         {u"AddShortcutEvent"_s, u"RemoveShortcutEvent"_s, u"UpdateEvent"_s,
           u"AboutEvent"_s})
         m_actions.get(name)->setEnabled(false);
 

@@ -11,6 +11,7 @@
 #include "core/settings_store.h"
 #include "core/sound_player.h"
 #include "widgets/dialog_frame.h"
+#include "widgets/font_scale.h"
 
 #include <QDir>
 #include <QFutureWatcher>
@@ -74,7 +75,7 @@ TFrmBirthDayReminder::TFrmBirthDayReminder(AppContext& context)
     layout->addLayout(texts, 1);
     layout->addLayout(buttons);
     setCentralWidget(central);
-    resize(460, 200);
+    resize(FontScale::scaled(QSize(460, 200), this));
 
     MainWindowActions& errors = context.actions;
     guardedConnect(m_callButton, &QPushButton::clicked, this, &TFrmBirthDayReminder::CallButtonClick, errors);

@@ -3,6 +3,7 @@
 
 #include "core/app_context.h"
 #include "core/guarded_slot.h"
+#include "widgets/font_scale.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -33,7 +34,7 @@ QPushButton* commandButton(const QString& name, const QString& caption, QWidget*
 // size on the left, and the list of days with the picker takes the width that is left.
 void TFrmDiary::buildControls() {
     setWindowTitle(u"Diary (No Entries)"_s);
-    setMinimumSize(390, 350);
+    setMinimumSize(FontScale::scaled(QSize(390, 350), this));
     auto* central = new QWidget(this);
     setCentralWidget(central);
 

@@ -54,6 +54,7 @@ TFrmBirthDayReminder::TFrmBirthDayReminder(AppContext& context)
     m_textLabel->setObjectName(u"TextLabel"_s);
     m_interests = new QPlainTextEdit(this);
     m_interests->setObjectName(u"InterestsMemo"_s);
+    m_interests->setAccessibleName(u"Interests"_s);
     m_interests->setReadOnly(true);
     m_interests->setStyleSheet(u"QPlainTextEdit { color: white; background-color: #202830; }"_s);
     m_callButton = button(u"CallButton"_s, this);

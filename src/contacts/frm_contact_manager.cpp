@@ -191,10 +191,12 @@ QWidget* TFrmContactManager::buildButtonBar() {
     auto* mark = new QToolButton(bar);
     mark->setObjectName(QStringLiteral("BookmarkButton"));
     mark->setToolTip(QStringLiteral("Bookmark current record"));
+    mark->setAccessibleName(mark->toolTip());
     mark->setIcon(ThemeIcon::get(QStringLiteral("bookmark-new"), QStyle::SP_DialogSaveButton));
     auto* back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("GotoBookmarkButton"));
     back->setToolTip(QStringLiteral("Go back to saved bookmark"));
+    back->setAccessibleName(back->toolTip());
     back->setIcon(ThemeIcon::get(QStringLiteral("go-jump"), QStyle::SP_ArrowBack));
     back->setEnabled(false);
     connectGuarded(mark, &QToolButton::clicked, [this, back] {

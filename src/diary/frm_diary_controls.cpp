@@ -40,6 +40,7 @@ void TFrmDiary::buildControls() {
 
     m_memo = new QPlainTextEdit(central);
     m_memo->setObjectName(u"EntryMemo"_s);
+    m_memo->setAccessibleName(u"Diary entry"_s);
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memo->installEventFilter(this);
 
@@ -65,6 +66,7 @@ void TFrmDiary::buildControls() {
     days->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_dates = new QTableView(days);
     m_dates->setObjectName(u"DatesGrid"_s);
+    m_dates->setAccessibleName(u"Days with entries"_s);
     m_dates->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_dates->setSelectionMode(QAbstractItemView::SingleSelection);
     m_dates->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -96,6 +96,7 @@ QWidget* TFrmQuickDial::buildQuickDialPage() {
     page->setObjectName(u"QuickDialPage"_s);
     m_numberEdit = new QLineEdit(page);
     m_numberEdit->setObjectName(u"NumberEdit"_s);
+    m_numberEdit->setAccessibleName(u"Number to dial"_s);
     auto* dialButton = new QPushButton(u"&Dial"_s, page);
     dialButton->setObjectName(u"DialButton"_s);
     dialButton->setToolTip(u"Dial the phone number (Enter)"_s);

@@ -121,11 +121,12 @@ void addContactBornToday(ChildWindowFixture& f) {
 } // namespace
 
 // Every window at the desktop's font and with a font twice as large (as at 2x scale), in the
-// Fusion style: each visible label and button gets the room its text asks for.
+// Fusion style: each visible label and button gets the room its text asks for, and each control
+// has a name a screen reader can say.
 class TestWindowsFitText : public QObject {
     Q_OBJECT
 private slots:
-    void textIsWhole_data() {
+    void fitsItsTextAndNamesItsControls_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<double>("fontScale");
         QStringList windows;
@@ -140,7 +141,7 @@ private slots:
         }
     }
 
-    void textIsWhole() {
+    void fitsItsTextAndNamesItsControls() {
         QFETCH(QString, window);
         QFETCH(double, fontScale);
         LargerFont font(fontScale);
@@ -178,6 +179,8 @@ private slots:
             const TextFit fit = textFit(shown);
             QVERIFY(fit.checked > 0);
             QVERIFY2(fit.cut.isEmpty(), qPrintable(u"page %1: "_s.arg(page) + fit.cut.join(u"; "_s)));
+            const QStringList unnamed = unnamedControls(shown);
+            QVERIFY2(unnamed.isEmpty(), qPrintable(u"page %1 unnamed: "_s.arg(page) + unnamed.join(u"; "_s)));
         }
         host.closeAllForExit();
     }

@@ -1,9 +1,13 @@
 #include "text_fit.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QStyle>
+#include <QTabWidget>
 
 LargerFont::LargerFont(double scale)
     : m_styleBefore(QApplication::style()->name())
@@ -56,4 +60,21 @@ TextFit textFit(const QWidget* window) {
                                .arg(asked.height()));
     }
     return fit;
+}
+
+QStringList unnamedControls(const QWidget* window) {
+    QStringList unnamed;
+    const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        const QWidget* parent = widget->parentWidget();
+        const bool part =
+            qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent);
+        if (!widget->isVisibleTo(window) || widget->focusPolicy() == Qt::NoFocus || part ||
+            qobject_cast<QLabel*>(widget) || qobject_cast<QTabWidget*>(widget))
+            continue;
+        const QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        if (accessible && accessible->text(QAccessible::Name).isEmpty())
+            unnamed.append(QLatin1String(widget->metaObject()->className()) + u' ' + widget->objectName());
+    }
+    return unnamed;
 }

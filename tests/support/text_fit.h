@@ -28,3 +28,8 @@ struct TextFit {
     QStringList cut;
 };
 TextFit textFit(const QWidget* window);
+
+// The visible controls a user can move to that a screen reader has no name for (no text of
+// their own, no label, no accessible name), each as "class name". Parts of a compound control
+// (a spin box's or combo box's line edit) speak through it; labels and tab pages are names.
+QStringList unnamedControls(const QWidget* window);

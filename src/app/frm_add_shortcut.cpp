@@ -2,6 +2,7 @@
 
 #include "widgets/dialog_frame.h"
 #include "core/dialogs.h"
+#include "widgets/font_scale.h"
 
 #include <QFileInfo>
 #include <QFormLayout>
@@ -19,7 +20,7 @@ TFrmAddShortcut::TFrmAddShortcut(Dialogs& dialogs, QWidget* parent)
     m_file = new QLineEdit(this);
     m_file->setObjectName(u"FileNameEdit"_s);
     m_file->setAccessibleName(u"File to open"_s);
-    m_file->setMinimumWidth(300);
+    m_file->setMinimumWidth(FontScale::scaled(300, m_file));
     auto* browse = new QToolButton(this);
     browse->setObjectName(u"BrowseButton"_s);
     browse->setAccessibleName(u"Browse for the file"_s);

@@ -20,6 +20,7 @@ TFrmRemoveShortcut::TFrmRemoveShortcut(SettingsStore& store, Dialogs& dialogs, Q
     auto* caption = new QLabel(u"Here are the shortcuts:"_s, this);
     m_list = new QListWidget(this);
     m_list->setObjectName(u"ShortcutsList"_s);
+    m_list->setAccessibleName(u"Shortcuts"_s);
     m_list->installEventFilter(this);
     caption->setBuddy(m_list);
     for (const Shortcut& shortcut : Shortcuts::stored(m_store))

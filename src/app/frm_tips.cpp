@@ -4,6 +4,7 @@
 #include "core/settings_names.h"
 #include "core/settings_store.h"
 #include "tips_table.h"
+#include "widgets/font_scale.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ TFrmTips::TFrmTips(SettingsStore& store, QWidget* parent)
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_text->setMinimumSize(360, 150);
+    m_text->setMinimumSize(FontScale::scaled(QSize(360, 150), m_text));
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->addWidget(m_heading);
     panelLayout->addWidget(m_text, 1);

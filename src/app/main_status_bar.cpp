@@ -1,5 +1,7 @@
 #include "main_status_bar.h"
 
+#include "widgets/font_scale.h"
+
 #include <QLabel>
 
 MainStatusBar::MainStatusBar(QWidget* parent)
@@ -12,7 +14,7 @@ MainStatusBar::MainStatusBar(QWidget* parent)
     m_panels[0]->setText(QStringLiteral("Ready."));
     // Panel 0 takes what the two fixed panels leave; the clock keeps room for its whole text.
     addWidget(m_panels[0], 1);
-    m_panels[1]->setMinimumWidth(ConnectionPanelWidth);
+    m_panels[1]->setMinimumWidth(FontScale::scaled(ConnectionPanelWidth, m_panels[1]));
     addPermanentWidget(m_panels[1]);
     addPermanentWidget(m_panels[2]);
     setSizeGripEnabled(false);

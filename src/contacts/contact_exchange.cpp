@@ -9,6 +9,7 @@
 #include "core/worker_outcome.h"
 #include "exchange/contact_export.h"
 #include "exchange/contact_import.h"
+#include "widgets/font_scale.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -45,7 +46,7 @@ ContactExchange::ContactExchange(TFrmContactManager& window)
     m_progress = new QProgressBar(&window);
     m_progress->setObjectName(QStringLiteral("ExchangeProgress"));
     m_progress->setRange(0, 1000);
-    m_progress->setMaximumWidth(160);
+    m_progress->setMaximumWidth(FontScale::scaled(160, m_progress));
     m_progress->hide();
     window.statusBar()->addPermanentWidget(m_progress);
 }

@@ -52,6 +52,7 @@ ContactPicker::ContactPicker(const QString& title, const QString& namePrefix, Co
     }
     m_grid = new QTableView(this);
     m_grid->setObjectName(namePrefix + u"Grid"_s);
+    m_grid->setAccessibleName(u"Contacts"_s);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -11,6 +11,7 @@
 #include "core/settings_store.h"
 #include "core/sound_player.h"
 #include "widgets/dialog_frame.h"
+#include "widgets/font_scale.h"
 
 #include <QDir>
 #include <QFutureWatcher>
@@ -53,6 +54,7 @@ TFrmBirthDayReminder::TFrmBirthDayReminder(AppContext& context)
     m_textLabel->setObjectName(u"TextLabel"_s);
     m_interests = new QPlainTextEdit(this);
     m_interests->setObjectName(u"InterestsMemo"_s);
+    m_interests->setAccessibleName(u"Interests"_s);
     m_interests->setReadOnly(true);
     m_interests->setStyleSheet(u"QPlainTextEdit { color: white; background-color: #202830; }"_s);
     m_callButton = button(u"CallButton"_s, this);
@@ -74,7 +76,7 @@ TFrmBirthDayReminder::TFrmBirthDayReminder(AppContext& context)
     layout->addLayout(texts, 1);
     layout->addLayout(buttons);
     setCentralWidget(central);
-    resize(460, 200);
+    resize(FontScale::scaled(QSize(460, 200), this));
 
     MainWindowActions& errors = context.actions;
     guardedConnect(m_callButton, &QPushButton::clicked, this, &TFrmBirthDayReminder::CallButtonClick, errors);

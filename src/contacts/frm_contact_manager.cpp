@@ -20,6 +20,7 @@
 #include "core/settings_names.h"
 #include "core/settings_store.h"
 #include "widgets/field_binding.h"
+#include "widgets/font_scale.h"
 #include "widgets/placement_storage.h"
 #include "widgets/theme_icon.h"
 
@@ -70,10 +71,11 @@ TFrmContactManager::TFrmContactManager(AppContext& context)
     layout->addWidget(m_pages);
     setCentralWidget(central);
 
-    statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->setMinimumWidth(500);
+    QLabel* messagePanel = statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel0"));
+    messagePanel->setMinimumWidth(FontScale::scaled(500, messagePanel));
     m_recordPanel = new QLabel(QStringLiteral("Total : "), this);
     m_recordPanel->setObjectName(QStringLiteral("StatusPanel1"));
-    m_recordPanel->setMinimumWidth(200);
+    m_recordPanel->setMinimumWidth(FontScale::scaled(200, m_recordPanel));
     statusBar()->addPermanentWidget(m_recordPanel);
 
     DetailsTimer.setObjectName(QStringLiteral("DetailsTimer"));
@@ -189,10 +191,12 @@ QWidget* TFrmContactManager::buildButtonBar() {
     auto* mark = new QToolButton(bar);
     mark->setObjectName(QStringLiteral("BookmarkButton"));
     mark->setToolTip(QStringLiteral("Bookmark current record"));
+    mark->setAccessibleName(mark->toolTip());
     mark->setIcon(ThemeIcon::get(QStringLiteral("bookmark-new"), QStyle::SP_DialogSaveButton));
     auto* back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("GotoBookmarkButton"));
     back->setToolTip(QStringLiteral("Go back to saved bookmark"));
+    back->setAccessibleName(back->toolTip());
     back->setIcon(ThemeIcon::get(QStringLiteral("go-jump"), QStyle::SP_ArrowBack));
     back->setEnabled(false);
     connectGuarded(mark, &QToolButton::clicked, [this, back] {

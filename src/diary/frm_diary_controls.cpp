@@ -3,6 +3,7 @@
 
 #include "core/app_context.h"
 #include "core/guarded_slot.h"
+#include "widgets/font_scale.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -33,12 +34,13 @@ QPushButton* commandButton(const QString& name, const QString& caption, QWidget*
 // size on the left, and the list of days with the picker takes the width that is left.
 void TFrmDiary::buildControls() {
     setWindowTitle(u"Diary (No Entries)"_s);
-    setMinimumSize(390, 350);
+    setMinimumSize(FontScale::scaled(QSize(390, 350), this));
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
     m_memo = new QPlainTextEdit(central);
     m_memo->setObjectName(u"EntryMemo"_s);
+    m_memo->setAccessibleName(u"Diary entry"_s);
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memo->installEventFilter(this);
 
@@ -64,6 +66,7 @@ void TFrmDiary::buildControls() {
     days->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_dates = new QTableView(days);
     m_dates->setObjectName(u"DatesGrid"_s);
+    m_dates->setAccessibleName(u"Days with entries"_s);
     m_dates->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_dates->setSelectionMode(QAbstractItemView::SingleSelection);
     m_dates->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -44,6 +44,7 @@ QWidget* TFrmAddLauncherEventWizard::buildOpenFilePage() {
     page->setObjectName(u"OpenFilePage"_s);
     m_file = new QLineEdit(page);
     m_file->setObjectName(u"FileLookup"_s);
+    m_file->setAccessibleName(u"Program or document to open"_s);
     m_browse = new QToolButton(page);
     m_browse->setObjectName(u"FileLookupBrowse"_s);
     m_browse->setText(u"..."_s);
@@ -95,6 +96,7 @@ QWidget* TFrmAddLauncherEventWizard::buildNamePage() {
     page->setObjectName(u"TaskNamePage"_s);
     m_name = new QLineEdit(page);
     m_name->setObjectName(u"TaskNameEdit"_s);
+    m_name->setAccessibleName(u"Name of the event"_s);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(new QLabel(u"Now type a name for the event."_s, page));
     layout->addWidget(m_name);

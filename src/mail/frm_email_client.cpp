@@ -11,6 +11,7 @@
 #include "core/layout_ini.h"
 #include "core/settings_names.h"
 #include "core/settings_store.h"
+#include "widgets/font_scale.h"
 #include "widgets/placement_storage.h"
 
 #include <QAction>
@@ -37,7 +38,7 @@ const QString initialDirKey = u"AddFileOpenDialog.InitialDir"_s;
 TFrmEmailClient::TFrmEmailClient(AppContext& context)
     : ChildWindow(context, className(), HelpTopic) {
     setWindowTitle(u"E-mail Client"_s);
-    setMinimumSize(563, 375);
+    setMinimumSize(FontScale::scaled(QSize(563, 375), this));
 }
 
 ChildWindow* TFrmEmailClient::create(AppContext& context) {

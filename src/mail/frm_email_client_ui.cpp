@@ -67,6 +67,7 @@ QWidget* TFrmEmailClient::buildSendPage() {
         edit->setEnabled(false);
     }
     m_toEdit = lineEdit(page, "ToEdit");
+    m_toEdit->setAccessibleName(u"To"_s);
     m_subjectEdit = lineEdit(page, "SubjectEdit");
     m_lookupButton = new QToolButton(page);
     m_lookupButton->setObjectName(u"LookupButton"_s);
@@ -83,6 +84,7 @@ QWidget* TFrmEmailClient::buildSendPage() {
 
     m_filesList = new QListWidget(page);
     m_filesList->setObjectName(u"FilesListBox"_s);
+    m_filesList->setAccessibleName(u"Attached files"_s);
     m_filesList->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* files = new QVBoxLayout;
     auto* fileButtons = new QHBoxLayout;
@@ -99,6 +101,7 @@ QWidget* TFrmEmailClient::buildSendPage() {
     top->addLayout(files, 2);
     m_bodyMemo = new QPlainTextEdit(page);
     m_bodyMemo->setObjectName(u"SendMessageMemo"_s);
+    m_bodyMemo->setAccessibleName(u"Message"_s);
     m_bodyMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(title);

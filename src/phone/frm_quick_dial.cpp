@@ -11,6 +11,7 @@
 #include "core/settings_store.h"
 #include "core/shell.h"
 #include "phone_number.h"
+#include "widgets/font_scale.h"
 #include "widgets/placement_storage.h"
 
 #include <QEvent>
@@ -37,7 +38,7 @@ TFrmQuickDial::TFrmQuickDial(AppContext& context)
     , m_dialTool(context.dialogs, this)
     , m_callTimer(this) {
     setWindowTitle(caption);
-    setMinimumSize(292, 227);
+    setMinimumSize(FontScale::scaled(QSize(292, 227), this));
     m_dialTool.setObjectName(u"DialTool"_s);
     m_dialTool.setDialogParent(this);
 }
@@ -95,6 +96,7 @@ QWidget* TFrmQuickDial::buildQuickDialPage() {
     page->setObjectName(u"QuickDialPage"_s);
     m_numberEdit = new QLineEdit(page);
     m_numberEdit->setObjectName(u"NumberEdit"_s);
+    m_numberEdit->setAccessibleName(u"Number to dial"_s);
     auto* dialButton = new QPushButton(u"&Dial"_s, page);
     dialButton->setObjectName(u"DialButton"_s);
     dialButton->setToolTip(u"Dial the phone number (Enter)"_s);

@@ -10,6 +10,7 @@ TFrmQuickNote::TFrmQuickNote(AppContext& context)
     setWindowTitle(QStringLiteral("Quick Note"));
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(QStringLiteral("QuickNoteMemo"));
+    m_memo->setAccessibleName(QStringLiteral("Quick Note"));
     m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

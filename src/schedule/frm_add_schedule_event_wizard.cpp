@@ -84,6 +84,7 @@ QWidget* TFrmAddScheduleEventWizard::buildReminderPage() {
     page->setObjectName(u"ReminderPage"_s);
     m_note = new QPlainTextEdit(page);
     m_note->setObjectName(u"ReminderMemo"_s);
+    m_note->setAccessibleName(u"Reminder note"_s);
     m_note->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_note->setTabChangesFocus(true);
     auto* layout = new QVBoxLayout(page);
@@ -100,6 +101,7 @@ QWidget* TFrmAddScheduleEventWizard::buildPersonPage(int pageIndex, const QStrin
     page->setObjectName(prefix + u"Page"_s);
     auto* edit = new QLineEdit(page);
     edit->setObjectName(prefix + u"Edit"_s);
+    edit->setAccessibleName(text.trimmed());
     // Without the contact table the person is typed by hand.
     auto* picker =
         new ContactPicker(pickerTitle, prefix, ContactSource::open(context().folders.dataDir()), page);

@@ -6,6 +6,7 @@
 #include "core/configuration.h"
 #include "core/sound_player.h"
 #include "widgets/dialog_frame.h"
+#include "widgets/font_scale.h"
 #include "widgets/help_viewer.h"
 
 #include <QGuiApplication>
@@ -76,7 +77,8 @@ TFrmSchedulePopup::TFrmSchedulePopup(AppContext& context, const ScheduleEvent& e
     const PageText& text = pageTexts[m_kind];
     m_pages->setCurrentIndex(m_kind);
     setWindowTitle(text.caption);
-    resize(440, std::max(text.height, minimumSizeHint().height()));
+    resize(FontScale::scaled(440, this),
+           std::max(FontScale::scaled(text.height, this), minimumSizeHint().height()));
 }
 
 void TFrmSchedulePopup::buildPages() {

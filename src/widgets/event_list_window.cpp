@@ -48,6 +48,7 @@ EventListWindow::EventListWindow(AppContext& context, const Setup& setup)
 
     m_list = new QTableView(this);
     m_list->setObjectName(u"EventsListView"_s);
+    m_list->setAccessibleName(setup.captionName + u" events"_s);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,5 +1,6 @@
 #include "font_scale.h"
 
+#include <QLayout>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -14,4 +15,13 @@ int FontScale::scaled(int pixels, const QWidget* widget) {
 
 QSize FontScale::scaled(const QSize& size, const QWidget* widget) {
     return QSize(scaled(size.width(), widget), scaled(size.height(), widget));
+}
+
+void FontScale::growToContent(QWidget* window) {
+    QLayout* layout = window->layout();
+    if (!layout || !layout->hasHeightForWidth())
+        return;
+    const int needed = layout->totalHeightForWidth(window->width());
+    if (needed > window->height())
+        window->resize(window->width(), needed);
 }

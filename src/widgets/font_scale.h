@@ -15,4 +15,8 @@ double factor(const QWidget* widget);
 int scaled(int pixels, const QWidget* widget);
 QSize scaled(const QSize& size, const QWidget* widget);
 
+// Makes a shown window at least as tall as its wrapped texts need at its width: a window whose
+// layout wraps text has no minimum height of its own, and its first size is a guess.
+void growToContent(QWidget* window);
+
 } // namespace FontScale

@@ -1,5 +1,7 @@
 #include "help_viewer.h"
 
+#include "font_scale.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
@@ -58,7 +60,7 @@ HelpViewer::HelpViewer(QWidget* parent)
     : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("HelpViewer"));
     setWindowTitle(QStringLiteral("Quillory Help"));
-    resize(720, 520);
+    resize(FontScale::scaled(QSize(720, 520), this));
 
     m_index = new QListWidget(this);
     m_index->setObjectName(QStringLiteral("HelpIndex"));

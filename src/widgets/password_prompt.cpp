@@ -2,6 +2,7 @@
 
 #include "core/dialogs.h"
 #include "dialog_frame.h"
+#include "font_scale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +21,7 @@ PasswordPrompt::PasswordPrompt(Verify verify, Dialogs& dialogs, const Look& look
     m_password = new QLineEdit(this);
     m_password->setObjectName(u"PasswordEdit"_s);
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->setMinimumWidth(220);
+    m_password->setMinimumWidth(FontScale::scaled(220, m_password));
     prompt->setBuddy(m_password);
 
     m_ok = new QPushButton(u"&OK"_s, this);

@@ -4,6 +4,7 @@
 #include "core/dialogs.h"
 #include "core/guarded_slot.h"
 #include "dialog_frame.h"
+#include "font_scale.h"
 #include "help_viewer.h"
 #include "wizard_frame_time_fields.h"
 
@@ -50,7 +51,7 @@ void WizardFrame::buildFrame(int helpTopic) {
 
     auto* strip = new QLabel(this);
     strip->setObjectName(u"PictureStrip"_s);
-    strip->setFixedWidth(110);
+    strip->setFixedWidth(FontScale::scaled(110, strip));
     strip->setStyleSheet(
         u"background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1c3f94, stop:1 #6aa3e8);"_s);
 
@@ -88,6 +89,13 @@ void WizardFrame::buildFrame(int helpTopic) {
 }
 
 int WizardFrame::addPage(QWidget* page) {
+    // The pages stack asks its pages for the height their wrapped texts take only when they
+    // say they have one; the wizard is then opened tall enough for its longest page.
+    if (page->layout() && page->layout()->hasHeightForWidth()) {
+        QSizePolicy policy = page->sizePolicy();
+        policy.setHeightForWidth(true);
+        page->setSizePolicy(policy);
+    }
     return m_pages->addWidget(page);
 }
 
@@ -129,6 +137,7 @@ void WizardFrame::showEvent(QShowEvent* event) {
     m_opened = true;
     m_kept.restoreControls();
     setPage(m_welcomeBox && m_welcomeBox->isChecked() ? 1 : 0);
+    FontScale::growToContent(this);
 }
 
 void WizardFrame::done(int result) {

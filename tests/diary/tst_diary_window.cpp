@@ -3,6 +3,7 @@
 #include "diary/diary_windows.h"
 #include "diary_app.h"
 #include "widgets/child_window_registry.h"
+#include "widgets/font_scale.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -265,7 +266,7 @@ private Q_SLOTS:
     void resizing() {
         DiaryApp app;
         TFrmDiary* diary = app.open();
-        QCOMPARE(diary->minimumSize(), QSize(390, 350));
+        QCOMPARE(diary->minimumSize(), FontScale::scaled(QSize(390, 350), diary));
         auto* memo = diary->findChild<QPlainTextEdit*>(u"EntryMemo"_s);
         auto* buttons = diary->findChild<QWidget*>(u"ButtonsPanel"_s);
         auto* days = diary->findChild<QWidget*>(u"DaysGroup"_s);

@@ -1,6 +1,7 @@
 #include "core/settings_names.h"
 #include "schedule/frm_schedule_popup.h"
 #include "schedule_app.h"
+#include "widgets/font_scale.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -55,11 +56,11 @@ private Q_SLOTS:
         if (auto* memo = current->findChild<QPlainTextEdit*>(u"ReminderMemo"_s)) {
             QCOMPARE(memo->toPlainText(), text);
             QVERIFY(memo->isReadOnly());
-            QCOMPARE(popup.height(), 249);
+            QCOMPARE(popup.size(), FontScale::scaled(QSize(440, 249), &popup));
         } else {
             QCOMPARE(current->findChild<QLabel*>()->text(), text);
             QVERIFY(current->findChild<QLabel*>()->font().bold());
-            QVERIFY(popup.height() < 249);
+            QVERIFY(popup.height() < FontScale::scaled(249, &popup));
         }
         QCOMPARE(popup.findChild<QPushButton*>(u"CallButton"_s)->isVisible(), kind == u"Call"_s);
         QCOMPARE(app.sounds.currentFile(), app.home.folders().soundPath(sound));

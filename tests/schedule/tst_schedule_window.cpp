@@ -2,10 +2,10 @@
 #include "schedule/frm_schedule.h"
 #include "schedule/frm_schedule_popup.h"
 #include "schedule_app.h"
+#include "text_fit.h"
 #include "widgets/font_scale.h"
 #include "widgets/wizard_frame_time_fields.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,9 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QSpinBox>
-#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -288,16 +286,7 @@ private Q_SLOTS:
     // In the Fusion style and at 2x scale the kind, date, time and "Play Sound" are never cut.
     void columnsShowTheirWholeText() {
         QFETCH(double, fontScale);
-        const QString styleBefore = QApplication::style()->name();
-        const QFont fontBefore = QApplication::font();
-        QApplication::setStyle(u"Fusion"_s);
-        QFont font = fontBefore;
-        font.setPointSizeF(fontBefore.pointSizeF() * fontScale);
-        QApplication::setFont(font);
-        const auto restore = qScopeGuard([&] {
-            QApplication::setFont(fontBefore);
-            QApplication::setStyle(styleBefore);
-        });
+        LargerFont font(fontScale);
         ScheduleApp app;
         app.writeRecords({makeEvent(u"Dentist"_s, QDate(2026, 12, 24), u"15:30"_s,
                                     ScheduleKinds::appointment(), u"Yes"_s)});

@@ -1,0 +1,190 @@
+#include "app/child_window_classes.h"
+#include "app/frm_about.h"
+#include "app/frm_add_shortcut.h"
+#include "app/frm_close_screen.h"
+#include "app/frm_password.h"
+#include "app/frm_remove_shortcut.h"
+#include "app/frm_tips.h"
+#include "backup/wizard/frm_backup.h"
+#include "child_window_fixture.h"
+#include "contacts/contact_tables.h"
+#include "diary/frm_diary_password.h"
+#include "launcher/frm_add_launcher_event_wizard.h"
+#include "mail/frm_new_mail.h"
+#include "schedule/frm_add_schedule_event_wizard.h"
+#include "schedule/frm_schedule_popup.h"
+#include "schedule/schedule_event.h"
+#include "text_fit.h"
+#include "widgets/child_window.h"
+#include "widgets/child_window_host.h"
+#include "widgets/child_window_registry.h"
+#include "widgets/wizard_frame.h"
+
+#include <QApplication>
+#include <QMap>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The windows the program opens by itself or from a command, each built as it is there.
+using DialogFactory = std::function<QWidget*(ChildWindowFixture&)>;
+
+QWidget* reminder(ChildWindowFixture& f, const QString& kind) {
+    return new TFrmSchedulePopup(
+        f.context, {u"Meet the plumber about the kitchen"_s, kind, QDate(2026, 12, 24), u"15:30"_s, u"Yes"_s},
+        &f.area);
+}
+
+QMap<QString, DialogFactory> dialogs() {
+    return {
+        {u"Add Schedule Event wizard"_s,
+         [](ChildWindowFixture& f) {
+             return new TFrmAddScheduleEventWizard(f.context, &f.area);
+         }},
+        {u"Add Launcher Event wizard"_s,
+         [](ChildWindowFixture& f) {
+             return new TFrmAddLauncherEventWizard(f.context, &f.area);
+         }},
+        {u"Backup wizard"_s,
+         [](ChildWindowFixture& f) {
+             return new TFrmBackup(f.context, &f.area);
+         }},
+        {u"Reminder"_s,
+         [](ChildWindowFixture& f) {
+             return reminder(f, ScheduleKinds::reminder());
+         }},
+        {u"Appointment"_s,
+         [](ChildWindowFixture& f) {
+             return reminder(f, ScheduleKinds::appointment());
+         }},
+        {u"Call"_s,
+         [](ChildWindowFixture& f) {
+             return reminder(f, ScheduleKinds::call());
+         }},
+        {u"Business"_s,
+         [](ChildWindowFixture& f) {
+             return reminder(f, ScheduleKinds::business());
+         }},
+        {u"Start-up password"_s,
+         [](ChildWindowFixture& f) {
+             return new TFrmPassword([](const QString&) { return false; }, f.dialogs, &f.area);
+         }},
+        {u"Diary password"_s,
+         [](ChildWindowFixture& f) {
+             return new TFrmDiaryPassword(f.context, &f.area);
+         }},
+        {u"Tip of the day"_s,
+         [](ChildWindowFixture& f) {
+             return new TFrmTips(*f.settings, &f.area);
+         }},
+        {u"New mail notice"_s,
+         [](ChildWindowFixture& f) {
+             return new TFrmNewMail(f.context, 12, &f.area);
+         }},
+        {u"About"_s,
+         [](ChildWindowFixture& f) {
+             return new TFrmAbout(
+                 f.shell, QUrl(u"https://quillory.example/"_s), u"author@quillory.example"_s, [](int) {},
+                 &f.area);
+         }},
+        {u"Add Shortcut"_s,
+         [](ChildWindowFixture& f) {
+             return new TFrmAddShortcut(f.dialogs, &f.area);
+         }},
+        {u"Remove Shortcut"_s,
+         [](ChildWindowFixture& f) {
+             return new TFrmRemoveShortcut(*f.settings, f.dialogs, &f.area);
+         }},
+        {u"Exit"_s,
+         [](ChildWindowFixture& f) {
+             return new TFrmCloseScreen(*f.settings, &f.area);
+         }},
+    };
+}
+
+// Someone whose birthday is today, for the birthday notice.
+void addContactBornToday(ChildWindowFixture& f) {
+    auto contacts = ContactTables::openContacts(f.home.folders().dataDir());
+    contacts->insert();
+    contacts->setText(u"FirstName"_s, u"Bartholomew"_s);
+    contacts->setText(u"SurName"_s, u"Featherstonehaugh-Winterbottom"_s);
+    contacts->setDate(u"BirthDate"_s, f.clock.today().addYears(-40));
+    contacts->post();
+}
+
+} // namespace
+
+// Every window at the desktop's font and with a font twice as large (as at 2x scale), in the
+// Fusion style: each visible label and button gets the room its text asks for, and each control
+// has a name a screen reader can say.
+class TestWindowsFitText : public QObject {
+    Q_OBJECT
+private slots:
+    void fitsItsTextAndNamesItsControls_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<double>("fontScale");
+        QStringList windows;
+        for (const ChildWindowEntry& entry : programWindows()) {
+            if (entry.factory)
+                windows.append(entry.className);
+        }
+        windows += dialogs().keys();
+        for (const QString& window : windows) {
+            QTest::addRow("%s, desktop font", qPrintable(window)) << window << 1.0;
+            QTest::addRow("%s, 2x font", qPrintable(window)) << window << 2.0;
+        }
+    }
+
+    void fitsItsTextAndNamesItsControls() {
+        QFETCH(QString, window);
+        QFETCH(double, fontScale);
+        LargerFont font(fontScale);
+        ChildWindowFixture f;
+        // As the program starts: the configuration with its defaults, the data folder's tables.
+        f.config.load(*f.settings, f.home.folders());
+        ContactTables::ensureDataFolder(f.home.folders());
+        addContactBornToday(f);
+        f.area.resize(1600, 1200);
+        f.area.show();
+        ChildWindowRegistry registry(programWindows());
+        ChildWindowHost host(f.area, registry, f.context);
+        std::unique_ptr<QWidget> dialog;
+        QPointer<QWidget> shown;
+        if (registry.isAvailable(window)) {
+            shown = host.open(window);
+            QVERIFY2(shown, qPrintable(f.dialogs.lastText()));
+            // The birthday notice shows itself once its check found someone.
+            QTRY_VERIFY(shown && shown->isVisible());
+        } else {
+            dialog.reset(dialogs().value(window)(f));
+            shown = dialog.get();
+            shown->show();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(shown->window()));
+        // A wizard keeps its size from page to page: each page must fit in it.
+        auto* pages = qobject_cast<WizardFrame*>(shown.data())
+                          ? shown->findChild<QStackedWidget*>(u"Notebook"_s)
+                          : nullptr;
+        for (int page = 0; page < (pages ? pages->count() : 1); ++page) {
+            if (pages) {
+                pages->setCurrentIndex(page);
+                QApplication::processEvents();
+            }
+            const TextFit fit = textFit(shown);
+            QVERIFY(fit.checked > 0);
+            QVERIFY2(fit.cut.isEmpty(), qPrintable(u"page %1: "_s.arg(page) + fit.cut.join(u"; "_s)));
+            const QStringList unnamed = unnamedControls(shown);
+            QVERIFY2(unnamed.isEmpty(), qPrintable(u"page %1 unnamed: "_s.arg(page) + unnamed.join(u"; "_s)));
+        }
+        host.closeAllForExit();
+    }
+};
+
+QTEST_MAIN(TestWindowsFitText)
+#include "tst_windows_fit_text.moc"

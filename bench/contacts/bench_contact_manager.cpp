@@ -12,6 +12,7 @@
 #include "core/connection_state.h"
 #include "core/layout_ini.h"
 #include "core/second_tick.h"
+#include "core/settings_names.h"
 #include "core/settings_store.h"
 #include "core/shell.h"
 #include "core/sound_player.h"
@@ -43,6 +44,8 @@ struct Services {
         , store(folders.userDir() + QStringLiteral("settings.sqlite"))
         , layout(folders.layoutIniPath()) {
         config.activeContactManagerRecordNo = contacts / 2;
+        // What the program's start leaves: no details request waiting.
+        store.write(Settings::DetailsTask, 0);
     }
     AppFolders folders;
     SettingsStore store;

@@ -91,6 +91,7 @@ AdvancedSearchPage::AdvancedSearchPage(TFrmContactManager& window)
 
     ResultGrid = new QTableView(this);
     ResultGrid->setObjectName(QStringLiteral("ResultGrid"));
+    ResultGrid->setAccessibleName(QStringLiteral("Contacts found"));
     ResultGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ResultGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     ResultGrid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -118,6 +119,7 @@ AdvancedSearchPage::AdvancedSearchPage(TFrmContactManager& window)
     addActions({AddFilterAction, ActivateFilterAction});
     FilterList = new QTableWidget(0, 2, advanced);
     FilterList->setObjectName(QStringLiteral("FilterList"));
+    FilterList->setAccessibleName(QStringLiteral("Filters"));
     FilterList->setHorizontalHeaderLabels({QStringLiteral("Fields"), QStringLiteral("Datas")});
     FilterList->setSelectionBehavior(QAbstractItemView::SelectRows);
     FilterList->setSelectionMode(QAbstractItemView::SingleSelection);

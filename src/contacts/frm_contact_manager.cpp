@@ -59,6 +59,7 @@ TFrmContactManager::TFrmContactManager(AppContext& context)
     m_otherInfo = new OtherInfoPage(*this);
     m_notes = new QPlainTextEdit(m_activeRecordPages);
     m_notes->setObjectName(QStringLiteral("NotesMemo"));
+    m_notes->setAccessibleName(QStringLiteral("Notes"));
     m_activeRecordPages->addTab(m_general, QStringLiteral("General Information"));
     m_activeRecordPages->addTab(m_contactInfo, QStringLiteral("Contact Information"));
     m_activeRecordPages->addTab(m_otherInfo, QStringLiteral("Other Information"));

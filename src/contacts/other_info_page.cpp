@@ -60,6 +60,7 @@ OtherInfoPage::OtherInfoPage(TFrmContactManager& window)
     CategoriesCombo->setObjectName(QStringLiteral("CategoriesCombo"));
     ContentsList = new QListView(interests);
     ContentsList->setObjectName(QStringLiteral("ContentsList"));
+    ContentsList->setAccessibleName(QStringLiteral("Contents"));
     ContentsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     AddInterestButton = new QPushButton(QStringLiteral("&Add"), interests);
     AddInterestButton->setObjectName(QStringLiteral("AddInterestButton"));

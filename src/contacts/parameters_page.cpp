@@ -81,6 +81,7 @@ ParametersPage::ParametersPage(TFrmContactManager& window)
     for (int i = 0; i < int(std::size(lists)); ++i) {
         auto* grid = new QTableView(this);
         grid->setObjectName(QLatin1String(lists[i].gridName));
+        grid->setAccessibleName(QLatin1String(lists[i].title));
         grid->verticalHeader()->hide();
         grid->horizontalHeader()->setStretchLastSection(true);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);

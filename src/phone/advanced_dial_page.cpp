@@ -81,6 +81,7 @@ AdvancedDialPage::AdvancedDialPage(RecordTable& names, QWidget* parent)
     m_person->setFont(bold);
     m_searchEdit = new QLineEdit(this);
     m_searchEdit->setObjectName(u"SearchEdit"_s);
+    m_searchEdit->setAccessibleName(u"Name to look up"_s);
     m_byName = new QRadioButton(u"By Name"_s, this);
     m_byName->setObjectName(u"ByNameRB"_s);
     m_byName->setChecked(true);
@@ -100,6 +101,7 @@ AdvancedDialPage::AdvancedDialPage(RecordTable& names, QWidget* parent)
 
     m_numberEdit = new QLineEdit(this);
     m_numberEdit->setObjectName(u"NumberEdit2"_s);
+    m_numberEdit->setAccessibleName(u"Number to dial"_s);
     const QString dialHint = u"Dial the phone number (Enter)"_s;
     m_dialButton = button(u"&Dial"_s, "DialButton2", dialHint, this);
     m_closeButton = button(u"&Close"_s, "CloseButton2", u"Close (Ctrl+F4)"_s, this);

@@ -42,7 +42,8 @@ private:
     QWidget* buildGeneralPage();
     QWidget* buildEmailClientPage();
     QWidget* buildButtonRow();
-    FileLookup* soundLookup(const QString& name, const QString& testButtonName, QWidget* parent);
+    FileLookup* soundLookup(const QString& name, const QString& spokenName, const QString& testButtonName,
+                            QWidget* parent);
     QCheckBox* checkBox(const QString& name, const QString& text, QWidget* parent);
     void connectRules();
 

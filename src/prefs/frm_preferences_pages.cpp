@@ -36,8 +36,11 @@ QCheckBox* TFrmPreferences::checkBox(const QString& name, const QString& text, Q
     return box;
 }
 
-FileLookup* TFrmPreferences::soundLookup(const QString& name, const QString& testButtonName, QWidget* parent) {
+FileLookup* TFrmPreferences::soundLookup(const QString& name, const QString& spokenName,
+                                         const QString& testButtonName, QWidget* parent) {
     auto* lookup = new FileLookup(name, FileLookup::soundBrowse(), m_context.dialogs, parent);
+    // A row's label names the whole lookup, not its file name field: a screen reader needs this.
+    lookup->edit()->setAccessibleName(spokenName);
     lookup->addTestButton(testButtonName);
     connect(lookup, &FileLookup::testRequested, this, &TFrmPreferences::testSound);
     return lookup;
@@ -74,12 +77,17 @@ QWidget* TFrmPreferences::buildGeneralPage() {
     // One ampersand shows: the doubled one is not a mnemonic.
     auto* schedule = new QGroupBox(u" Schedule && Launcher "_s, page);
     auto* sounds = new QFormLayout;
-    sounds->addRow(u"Reminder"_s, soundLookup(u"ReminderSoundLookup"_s, u"ReminderTestButton"_s, schedule));
-    sounds->addRow(u"Appointment"_s, soundLookup(u"AppointmentSoundLookup"_s, u"AppointmentTestButton"_s, schedule));
-    sounds->addRow(u"Call"_s, soundLookup(u"CallSoundLookup"_s, u"CallTestButton"_s, schedule));
-    sounds->addRow(u"Business"_s, soundLookup(u"BusinessSoundLookup"_s, u"BusinessTestButton"_s, schedule));
+    sounds->addRow(u"Reminder"_s, soundLookup(u"ReminderSoundLookup"_s, u"Reminder sound file"_s,
+                                              u"ReminderTestButton"_s, schedule));
+    sounds->addRow(u"Appointment"_s, soundLookup(u"AppointmentSoundLookup"_s, u"Appointment sound file"_s,
+                                                 u"AppointmentTestButton"_s, schedule));
+    sounds->addRow(u"Call"_s,
+                   soundLookup(u"CallSoundLookup"_s, u"Call sound file"_s, u"CallTestButton"_s, schedule));
+    sounds->addRow(u"Business"_s, soundLookup(u"BusinessSoundLookup"_s, u"Business sound file"_s,
+                                              u"BusinessTestButton"_s, schedule));
     m_launcherSound = checkBox(u"LauncherSoundCB"_s, u"Play sound on launcher events"_s, schedule);
-    m_launcherSoundLookup = soundLookup(u"LauncherSoundLookup"_s, u"LauncherTestButton"_s, schedule);
+    m_launcherSoundLookup =
+        soundLookup(u"LauncherSoundLookup"_s, u"Launcher sound file"_s, u"LauncherTestButton"_s, schedule);
     auto* scheduleLayout = new QVBoxLayout(schedule);
     scheduleLayout->addLayout(sounds);
     scheduleLayout->addWidget(
@@ -92,7 +100,8 @@ QWidget* TFrmPreferences::buildGeneralPage() {
     auto* birthdays = new QGroupBox(u" Birthday Reminder "_s, page);
     m_remindBirthdays = checkBox(u"RemindBirthdaysCheckBox"_s, u"Remind birthdays"_s, birthdays);
     m_playBirthdaySound = checkBox(u"PlayBirthdaySoundCheckbox"_s, u"Play sound on birthday"_s, birthdays);
-    m_birthdaySoundLookup = soundLookup(u"BirthdaySoundLookup"_s, u"BirthdayTestButton"_s, birthdays);
+    m_birthdaySoundLookup =
+        soundLookup(u"BirthdaySoundLookup"_s, u"Birthday sound file"_s, u"BirthdayTestButton"_s, birthdays);
     auto* birthdayLayout = new QVBoxLayout(birthdays);
     birthdayLayout->addWidget(m_remindBirthdays);
     birthdayLayout->addWidget(m_playBirthdaySound);
@@ -126,8 +135,10 @@ QWidget* TFrmPreferences::buildEmailClientPage() {
 
     auto* application =
         new FileLookup(u"EmailAppLookup"_s, FileLookup::programBrowse(), m_context.dialogs, mail);
+    application->edit()->setAccessibleName(u"E-mail program"_s);
     m_playEmailSound = checkBox(u"PlayEmailSoundCheckBox"_s, u"Play sound on new e-mail"_s, mail);
-    m_emailSoundLookup = soundLookup(u"EmailSoundLookup"_s, u"EmailTestButton"_s, mail);
+    m_emailSoundLookup =
+        soundLookup(u"EmailSoundLookup"_s, u"E-mail sound file"_s, u"EmailTestButton"_s, mail);
     m_checkOffline = checkBox(u"CheckOfflineCheckBox"_s,
                               u"Check for new e-mail messages even when I seem offline"_s, mail);
     auto* applicationRow = new QFormLayout;

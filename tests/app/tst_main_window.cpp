@@ -1,18 +1,25 @@
 #include "app/frm_about.h"
+#include "app/frm_add_shortcut.h"
 #include "app/frm_close_screen.h"
+#include "app/frm_password.h"
+#include "app/frm_remove_shortcut.h"
 #include "app/frm_tips.h"
 #include "app/main_status_bar.h"
 #include "app/tray_icon.h"
 #include "app/tray_menu.h"
 #include "app_fixture.h"
+#include "backup/wizard/frm_backup.h"
 #include "contacts/contact_tables.h"
 #include "core/autostart.h"
 #include "core/layout_ini.h"
 #include "core/settings_names.h"
 #include "core/settings_store.h"
+#include "diary/frm_diary_password.h"
 #include "file_contents.h"
+#include "launcher/frm_add_launcher_event_wizard.h"
 #include "mail/internet_detect.h"
 #include "modal_driver.h"
+#include "schedule/frm_add_schedule_event_wizard.h"
 #include "widgets/help_viewer.h"
 
 #include <QAction>
@@ -21,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -34,6 +42,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +55,54 @@ void answerExitDialog(const QString& buttonName, bool tickDontAsk = false) {
             child<QCheckBox>(dialog, u"DontAskCheckBox"_s)->click();
         button(dialog, buttonName)->click();
     });
+}
+
+// The modal dialogs help is asked from, each built over the main window as the program builds it.
+using ModalDialogFactory = std::function<std::unique_ptr<QDialog>(AppFixture&)>;
+
+QMap<QString, ModalDialogFactory> modalDialogs() {
+    return {
+        {u"tip of the day"_s,
+         [](AppFixture& app) {
+             return std::make_unique<TFrmTips>(app.services->store, app.window.get());
+         }},
+        {u"About"_s,
+         [](AppFixture& app) {
+             TFrmMDIMain* window = app.window.get();
+             return std::make_unique<TFrmAbout>(
+                 app.shell, QUrl(u"http://www.quillory.example/quillory/"_s), u"author@quillory.example"_s,
+                 [window](int asked) { window->showHelp(asked); }, window);
+         }},
+        {u"start-up password"_s,
+         [](AppFixture& app) {
+             return std::make_unique<TFrmPassword>([](const QString&) { return false; }, *app.dialogs,
+                                                   app.window.get());
+         }},
+        {u"Diary password"_s,
+         [](AppFixture& app) {
+             return std::make_unique<TFrmDiaryPassword>(app.window->context(), app.window.get());
+         }},
+        {u"Add Shortcut"_s,
+         [](AppFixture& app) {
+             return std::make_unique<TFrmAddShortcut>(*app.dialogs, app.window.get());
+         }},
+        {u"Remove Shortcut"_s,
+         [](AppFixture& app) {
+             return std::make_unique<TFrmRemoveShortcut>(app.services->store, *app.dialogs, app.window.get());
+         }},
+        {u"Add Schedule Event wizard"_s,
+         [](AppFixture& app) {
+             return std::make_unique<TFrmAddScheduleEventWizard>(app.window->context(), app.window.get());
+         }},
+        {u"Add Launcher Event wizard"_s,
+         [](AppFixture& app) {
+             return std::make_unique<TFrmAddLauncherEventWizard>(app.window->context(), app.window.get());
+         }},
+        {u"Backup wizard"_s,
+         [](AppFixture& app) {
+             return std::make_unique<TFrmBackup>(app.window->context(), app.window.get());
+         }},
+    };
 }
 
 QStringList menuTexts(const QMenu* menu) {
@@ -857,31 +915,32 @@ void TestMainWindow::helpTopicOfChildOnF1() {
 }
 
 void TestMainWindow::helpFromModalDialogs_data() {
-    QTest::addColumn<bool>("about");
+    QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("topic");
-    QTest::newRow("F1 in the tip of the day") << false << QString() << 1;
-    QTest::newRow("F1 in About") << true << QString() << 1;
-    QTest::newRow("Author in About") << true << u"AuthorButton"_s << 5;
+    QTest::newRow("F1 in the tip of the day") << u"tip of the day"_s << QString() << 1;
+    QTest::newRow("F1 in About") << u"About"_s << QString() << 1;
+    QTest::newRow("Author in About") << u"About"_s << u"AuthorButton"_s << 5;
+    QTest::newRow("F1 in the start-up password") << u"start-up password"_s << QString() << 1;
+    QTest::newRow("F1 in the Diary password") << u"Diary password"_s << QString() << 9;
+    QTest::newRow("F1 in Add Shortcut") << u"Add Shortcut"_s << QString() << 14;
+    QTest::newRow("F1 in Remove Shortcut") << u"Remove Shortcut"_s << QString() << 14;
+    QTest::newRow("F1 in the Add Schedule Event wizard") << u"Add Schedule Event wizard"_s << QString() << 6;
+    QTest::newRow("F1 in the Add Launcher Event wizard") << u"Add Launcher Event wizard"_s << QString() << 7;
+    QTest::newRow("F1 in the Backup wizard") << u"Backup wizard"_s << QString() << 13;
 }
 
 // Help asked for from a modal dialog opens over it and can be used: not blocked by the dialog,
 // fitted on the screen, Back and Forward, the contents list in step, closed by Esc.
 void TestMainWindow::helpFromModalDialogs() {
-    QFETCH(bool, about);
+    QFETCH(QString, dialog);
     QFETCH(QString, button);
     QFETCH(int, topic);
     AppFixture app;
     TFrmMDIMain& window = *app.window;
     window.start();
     QTRY_VERIFY(window.isShown());
-    std::unique_ptr<QDialog> dialog;
-    if (about)
-        dialog = std::make_unique<TFrmAbout>(
-            app.shell, QUrl(u"http://www.quillory.example/quillory/"_s), u"author@quillory.example"_s,
-            [&window](int asked) { window.showHelp(asked); }, &window);
-    else
-        dialog = std::make_unique<TFrmTips>(app.services->store, &window);
+    const std::unique_ptr<QDialog> asking = modalDialogs().value(dialog)(app);
 
     bool checked = false;
     whenModal<QDialog>([&](QDialog* shown) {
@@ -911,7 +970,7 @@ void TestMainWindow::helpFromModalDialogs() {
         checked = true;
         shown->reject();
     });
-    dialog->exec();
+    asking->exec();
     QVERIFY(checked);
 }
 

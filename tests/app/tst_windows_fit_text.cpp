@@ -8,9 +8,11 @@
 #include "backup/wizard/frm_backup.h"
 #include "child_window_fixture.h"
 #include "contacts/contact_tables.h"
+#include "contacts/frm_email_popup.h"
 #include "diary/frm_diary_password.h"
 #include "launcher/frm_add_launcher_event_wizard.h"
 #include "mail/frm_new_mail.h"
+#include "prefs/frm_preferences.h"
 #include "schedule/frm_add_schedule_event_wizard.h"
 #include "schedule/frm_schedule_popup.h"
 #include "schedule/schedule_event.h"
@@ -24,6 +26,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -105,6 +108,14 @@ QMap<QString, DialogFactory> dialogs() {
          [](ChildWindowFixture& f) {
              return new TFrmCloseScreen(*f.settings, &f.area);
          }},
+        {u"Preferences"_s,
+         [](ChildWindowFixture& f) {
+             return new TFrmPreferences(f.context, &f.area);
+         }},
+        {u"E-mail address picker"_s,
+         [](ChildWindowFixture& f) {
+             return new TFrmEmailPopup(f.context, &f.area);
+         }},
     };
 }
 
@@ -118,11 +129,43 @@ void addContactBornToday(ChildWindowFixture& f) {
     contacts->post();
 }
 
+// The pages a user can bring up in a window: each page of every tab widget (nested ones too) and
+// each page of a wizard. A window without pages has none.
+QList<QWidget*> pagesOf(const QWidget* window) {
+    QList<QWidget*> pages;
+    for (const QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        for (int index = 0; index < tabs->count(); ++index) {
+            if (tabs->isTabVisible(index))
+                pages.append(tabs->widget(index));
+        }
+    }
+    if (qobject_cast<const WizardFrame*>(window)) {
+        const auto* notebook = window->findChild<QStackedWidget*>(u"Notebook"_s);
+        for (int index = 0; index < notebook->count(); ++index)
+            pages.append(notebook->widget(index));
+    }
+    return pages;
+}
+
+// Shows `page` and every page holding it, as clicking their tabs (or Next in a wizard) would.
+void bringForward(QWidget* page, const QWidget* window) {
+    for (QWidget* widget = page; widget != window; widget = widget->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(widget->parentWidget());
+        if (!stack)
+            continue;
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+            tabs->setCurrentWidget(widget);
+        else
+            stack->setCurrentWidget(widget);
+    }
+    QApplication::processEvents();
+}
+
 } // namespace
 
 // Every window at the desktop's font and with a font twice as large (as at 2x scale), in the
 // Fusion style: each visible label and button gets the room its text asks for, and each control
-// has a name a screen reader can say.
+// has a name a screen reader can say, on every tab page and wizard page.
 class TestWindowsFitText : public QObject {
     Q_OBJECT
 private slots:
@@ -167,20 +210,20 @@ private slots:
             shown->show();
         }
         QVERIFY(QTest::qWaitForWindowExposed(shown->window()));
-        // A wizard keeps its size from page to page: each page must fit in it.
-        auto* pages = qobject_cast<WizardFrame*>(shown.data())
-                          ? shown->findChild<QStackedWidget*>(u"Notebook"_s)
-                          : nullptr;
-        for (int page = 0; page < (pages ? pages->count() : 1); ++page) {
-            if (pages) {
-                pages->setCurrentIndex(page);
-                QApplication::processEvents();
+        // A wizard keeps its size from page to page and a tab widget its size from tab to tab:
+        // each page must fit in it.
+        const QList<QWidget*> pages = pagesOf(shown);
+        for (qsizetype index = 0; index < qMax<qsizetype>(pages.size(), 1); ++index) {
+            QString where = u"window"_s;
+            if (!pages.isEmpty()) {
+                bringForward(pages[index], shown);
+                where = u"page %1 %2"_s.arg(index).arg(pages[index]->objectName());
             }
             const TextFit fit = textFit(shown);
             QVERIFY(fit.checked > 0);
-            QVERIFY2(fit.cut.isEmpty(), qPrintable(u"page %1: "_s.arg(page) + fit.cut.join(u"; "_s)));
+            QVERIFY2(fit.cut.isEmpty(), qPrintable(where + u": "_s + fit.cut.join(u"; "_s)));
             const QStringList unnamed = unnamedControls(shown);
-            QVERIFY2(unnamed.isEmpty(), qPrintable(u"page %1 unnamed: "_s.arg(page) + unnamed.join(u"; "_s)));
+            QVERIFY2(unnamed.isEmpty(), qPrintable(where + u" unnamed: "_s + unnamed.join(u"; "_s)));
         }
         host.closeAllForExit();
     }

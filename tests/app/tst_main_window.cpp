@@ -19,6 +19,7 @@
 #include "launcher/frm_add_launcher_event_wizard.h"
 #include "mail/internet_detect.h"
 #include "modal_driver.h"
+#include "prefs/frm_preferences.h"
 #include "schedule/frm_add_schedule_event_wizard.h"
 #include "widgets/help_viewer.h"
 
@@ -156,6 +157,7 @@ private slots:
     void helpTopicOfChildOnF1();
     void helpFromModalDialogs_data();
     void helpFromModalDialogs();
+    void preferencesCancelledWritesNothing();
 };
 
 void TestMainWindow::closeBoxOnlyHides() {
@@ -972,6 +974,37 @@ void TestMainWindow::helpFromModalDialogs() {
     });
     asking->exec();
     QVERIFY(checked);
+}
+
+// The command opens the dialog modally with the tray icon off (the program cannot be hidden
+// or ended from under it); Cancel closes it, brings the icon back and writes no file.
+void TestMainWindow::preferencesCancelledWritesNothing() {
+    AppFixture app;
+    TFrmMDIMain& window = *app.window;
+    window.start();
+    QTRY_VERIFY(window.isShown());
+    QAction* command = window.action(u"PreferencesEvent"_s);
+    QCOMPARE(command->text(), u"&Preferences..."_s);
+    QVERIFY(command->isEnabled());
+    QVERIFY(window.trayIcon().isActive());
+    const QMap<QString, QByteArray> before = filesUnder(app.home.root());
+
+    bool checked = false;
+    whenModal<TFrmPreferences>([&](TFrmPreferences* dialog) {
+        QCOMPARE(dialog->windowTitle(), u"Preferences"_s);
+        QCOMPARE(dialog->parentWidget(), &window);
+        QCOMPARE(QApplication::activeModalWidget(), dialog);
+        QVERIFY(!window.trayIcon().isActive());
+        button(dialog, u"CancelButton"_s)->click();
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        checked = true;
+    });
+    command->trigger();
+    QVERIFY(checked);
+    QVERIFY(window.trayIcon().isActive());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(filesUnder(app.home.root()), before);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -4,8 +4,11 @@
 #include "backup_data_folder.h"
 #include "temp_home.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -140,6 +143,40 @@ private slots:
         writeFile(target, bytes);
         QCOMPARE(errorOf([&] { BackupWork::checkArchive(target); }),
                  u"The archive file appears to be corrupted"_s);
+    }
+
+    // The worker's reports reach the window's thread through its event loop, a repeated
+    // percentage never, and a flood of reports at most once per interval.
+    void progressReachesTheWindowThinned() {
+        QObject window;
+        QList<int> shown;
+        bool onWindowThread = true;
+        const ProgressCallback progress =
+            BackupWork::progressOnThreadOf(&window, [&](const QString&, int percentage) {
+                onWindowThread = onWindowThread && QThread::currentThread() == window.thread();
+                shown.append(percentage);
+            });
+        const int pause = BackupWork::progressIntervalMs + 20;
+        qint64 floodMs = 0;
+        std::thread worker([&] {
+            progress(u"Extracting a"_s, 7);
+            QThread::msleep(pause);
+            progress(u"Extracting a"_s, 7);
+            QThread::msleep(pause);
+            progress(u"Extracting b"_s, 8);
+            QElapsedTimer flood;
+            flood.start();
+            for (int i = 0; i < 5000; ++i)
+                progress(u"Extracting c"_s, i % 100);
+            floodMs = flood.elapsed();
+        });
+        worker.join();
+        QVERIFY(shown.isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY(onWindowThread);
+        QCOMPARE(shown.mid(0, 2), (QList<int>{7, 8}));
+        QVERIFY2(shown.size() - 2 <= floodMs / BackupWork::progressIntervalMs + 1,
+                 qPrintable(u"%1 reports shown in %2 ms"_s.arg(shown.size() - 2).arg(floodMs)));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "file_contents.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
@@ -25,4 +26,14 @@ void writeScript(const QString& path, const QByteArray& content) {
     writeFile(path, content);
     if (!QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner))
         throw std::runtime_error("cannot make the test script executable");
+}
+
+QMap<QString, QByteArray> filesUnder(const QString& root) {
+    QMap<QString, QByteArray> files;
+    QDirIterator walk(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString path = walk.next();
+        files.insert(QDir(root).relativeFilePath(path), readFile(path));
+    }
+    return files;
 }

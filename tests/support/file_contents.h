@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 
 // A file's bytes, or nothing when it cannot be read.
@@ -11,3 +12,6 @@ QString readText(const QString& path);
 void writeFile(const QString& path, const QByteArray& content);
 // The same for a script the owner may run.
 void writeScript(const QString& path, const QByteArray& content);
+// Every file under `root` (hidden ones too), by its path relative to `root`, with its bytes:
+// two calls compare equal when nothing under `root` was written, made or removed.
+QMap<QString, QByteArray> filesUnder(const QString& root);

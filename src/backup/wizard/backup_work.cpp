@@ -8,11 +8,14 @@
 #include "core/app_folders.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -148,6 +151,23 @@ RestoreResult restore(const QString& archiveName, const AppFolders& folders,
     }
     archive.CloseArchive();
     return result;
+}
+
+ProgressCallback progressOnThreadOf(QObject* receiver, const std::function<void(const QString&, int)>& show) {
+    struct Last {
+        int percentage = -1;
+        QElapsedTimer sinceShown;
+    };
+    auto last = std::make_shared<Last>();
+    return [receiver, show, last](const QString& text, int percentage) {
+        if (percentage == last->percentage ||
+            (last->sinceShown.isValid() && last->sinceShown.elapsed() < progressIntervalMs))
+            return;
+        last->percentage = percentage;
+        last->sinceShown.start();
+        QMetaObject::invokeMethod(receiver, [show, text, percentage] { show(text, percentage); },
+                                  Qt::QueuedConnection);
+    };
 }
 
 } // namespace BackupWork

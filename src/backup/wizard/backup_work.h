@@ -4,9 +4,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <limits>
 
 class AppFolders;
+class QObject;
 
 // The archive work of the Backup & Restore wizard, free of windows so it can run on a
 // worker thread. Failures raise AppError with the archive's texts; progress is reported
@@ -37,5 +39,11 @@ struct RestoreResult {
 // chosen file's name ends in ".bak"), then every member into the data folder, and a layout
 // file among them to where the program keeps it.
 RestoreResult restore(const QString& archive, const AppFolders& folders, const ProgressCallback& progress);
+
+// A progress callback for the worker that hands a report to `show` on `receiver`'s thread
+// when the percentage has changed, at most once per `progressIntervalMs`: a restore of many
+// small files reports thousands of times a second, and redrawing each would hold that thread.
+constexpr int progressIntervalMs = 40;
+ProgressCallback progressOnThreadOf(QObject* receiver, const std::function<void(const QString&, int)>& show);
 
 } // namespace BackupWork

@@ -19,7 +19,6 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -346,14 +345,8 @@ void TFrmBackup::startWork(const Work& work, const std::function<void(const Outc
 
 // Called on the worker thread: only changes of the percentage travel to the window.
 ProgressCallback TFrmBackup::progressToWindow() {
-    auto last = std::make_shared<int>(-1);
-    return [this, last](const QString& text, int percentage) {
-        if (percentage == *last)
-            return;
-        *last = percentage;
-        QMetaObject::invokeMethod(
-            this, [this, text, percentage] { showProgress(text, percentage); }, Qt::QueuedConnection);
-    };
+    return BackupWork::progressOnThreadOf(
+        this, [this](const QString& text, int percentage) { showProgress(text, percentage); });
 }
 
 void TFrmBackup::showProgress(const QString& text, int percentage) {

@@ -9,7 +9,6 @@
 #include "exchange/vcard_writer.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 
 namespace {
 
@@ -32,13 +31,6 @@ QString uidOf(const VCard& card) {
     return {};
 }
 
-QByteArray pictureBytes(const QString& path) {
-    if (path.isEmpty())
-        return {};
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 ContactsSyncLocal::ContactsSyncLocal(const QString& dataDir, const QDateTime& now)
@@ -47,7 +39,7 @@ ContactsSyncLocal::ContactsSyncLocal(const QString& dataDir, const QDateTime& no
     , m_contacts(dataDir, ContactTables::contactsFile)
     , m_picture(m_contacts.fieldIndex(QStringLiteral("Picture"))) {}
 
-QByteArray ContactsSyncLocal::contentKeyOf(const std::vector<QVariant>& record) const {
+QByteArray ContactsSyncLocal::fieldsHash(const std::vector<QVariant>& record) const {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     const auto& fields = m_contacts.schema().fields();
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -60,11 +52,10 @@ QByteArray ContactsSyncLocal::contentKeyOf(const std::vector<QVariant>& record) 
 }
 
 LocalItem ContactsSyncLocal::itemOf(qint64 rowId, const std::vector<QVariant>& record) const {
-    const QByteArray content = contentKeyOf(record);
     // The picture's path stands for the picture: choosing another one changes the contact.
-    const QByteArray hash = QCryptographicHash::hash(QByteArray(content + record[size_t(m_picture)].toString().toUtf8()),
-                                                     QCryptographicHash::Sha1);
-    return {QString::number(rowId), hash, QString::number(rowId), content};
+    const QByteArray hash = QCryptographicHash::hash(
+        QByteArray(fieldsHash(record) + record[size_t(m_picture)].toString().toUtf8()), QCryptographicHash::Sha1);
+    return {QString::number(rowId), hash, QString::number(rowId)};
 }
 
 QList<LocalItem> ContactsSyncLocal::items() {
@@ -76,11 +67,12 @@ QList<LocalItem> ContactsSyncLocal::items() {
 RemoteForm ContactsSyncLocal::read(const QByteArray& text) {
     const VCard card = cardOf(text);
     ContactCard contact = ContactCardMap::fromCard(card, m_contacts.schema());
-    contact.picture.clear(); // compared on its own: no file is written for a comparison
+    const QByteArray picture = QCryptographicHash::hash(contact.picture, QCryptographicHash::Sha1);
+    contact.picture.clear(); // compared by its bytes: no file is written for a comparison
     QSet<QString> noNames;
     ContactPictureFiles::Written none;
-    return {contentKeyOf(m_contacts.asStored(ContactImport::recordOf(m_contacts, contact, m_dataDir, noNames, none))),
-            uidOf(card)};
+    const auto record = m_contacts.asStored(ContactImport::recordOf(m_contacts, contact, m_dataDir, noNames, none));
+    return {fieldsHash(record) + picture, uidOf(card)};
 }
 
 std::vector<QVariant> ContactsSyncLocal::recordAt(const QString& key) const {
@@ -88,13 +80,6 @@ std::vector<QVariant> ContactsSyncLocal::recordAt(const QString& key) const {
     if (record.empty())
         throw AppError(QStringLiteral("The contact %1 was deleted meanwhile.").arg(key));
     return record;
-}
-
-bool ContactsSyncLocal::sameContent(const QString& key, const QByteArray& text) {
-    const std::vector<QVariant> record = recordAt(key);
-    const ContactCard contact = contactFrom(text, m_contacts.schema());
-    return read(text).contentKey == contentKeyOf(record) &&
-           contact.picture == pictureBytes(record[size_t(m_picture)].toString());
 }
 
 void ContactsSyncLocal::begin() {

@@ -19,7 +19,6 @@ public:
 
     QList<LocalItem> items() override;
     RemoteForm read(const QByteArray& text) override;
-    bool sameContent(const QString& key, const QByteArray& text) override;
     LocalItem store(const QString& key, const QByteArray& text) override;
     LocalItem copyAsConflict(const QString& key) override;
     void remove(const QString& key) override;
@@ -30,7 +29,7 @@ public:
 private:
     std::vector<QVariant> recordAt(const QString& key) const;
     LocalItem itemOf(qint64 rowId, const std::vector<QVariant>& record) const;
-    QByteArray contentKeyOf(const std::vector<QVariant>& record) const;
+    QByteArray fieldsHash(const std::vector<QVariant>& record) const;
 
     QString m_dataDir;
     QDateTime m_now;

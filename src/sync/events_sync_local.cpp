@@ -33,8 +33,7 @@ int EventsSyncLocal::rowOf(const QString& key) const {
 
 LocalItem EventsSyncLocal::itemAt(int row) const {
     const ScheduleEvent event = m_store.at(row);
-    const QByteArray hash = hashOf(event);
-    return {QString::number(m_store.idAt(row)), hash, event.name, hash};
+    return {QString::number(m_store.idAt(row)), hashOf(event), event.name};
 }
 
 ScheduleEvent EventsSyncLocal::eventOf(const QByteArray& text) const {
@@ -58,10 +57,6 @@ QList<LocalItem> EventsSyncLocal::items() {
 RemoteForm EventsSyncLocal::read(const QByteArray& text) {
     const ScheduleCalendar::CalendarEvent read = calendarEventOf(text);
     return {hashOf(read.event), read.uid};
-}
-
-bool EventsSyncLocal::sameContent(const QString& key, const QByteArray& text) {
-    return m_store.at(rowOf(key)) == eventOf(text);
 }
 
 LocalItem EventsSyncLocal::store(const QString& key, const QByteArray& text) {

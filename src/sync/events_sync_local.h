@@ -18,7 +18,6 @@ public:
 
     QList<LocalItem> items() override;
     RemoteForm read(const QByteArray& text) override;
-    bool sameContent(const QString& key, const QByteArray& text) override;
     LocalItem store(const QString& key, const QByteArray& text) override;
     LocalItem copyAsConflict(const QString& key) override;
     void remove(const QString& key) override;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QUuid>
+#include <optional>
 
 namespace SyncEngine {
 namespace {
@@ -113,9 +114,10 @@ Counts applyRemote(const RemoteChanges& remote, SyncLocal& local, SyncState& sta
         byHref.insert(item.href, &item);
     const QList<LocalItem> locals = local.items();
     Pairing pairing(items, locals);
-    QMultiHash<QByteArray, int> unpairedByContent;
-    for (int i : pairing.unpaired)
-        unpairedByContent.insert(locals[i].contentKey, i);
+    // What the local item would be after a trip to the server and back.
+    const auto contentOf = [&local](const QString& key) { return local.read(local.text(key, {})).contentKey; };
+    // Made when the first new item arrives: a first sync into an empty store never needs it.
+    std::optional<QMultiHash<QByteArray, int>> unpairedByContent;
 
     Counts counts;
     QList<SyncItem> noted;
@@ -134,15 +136,14 @@ Counts applyRemote(const RemoteChanges& remote, SyncLocal& local, SyncState& sta
         const SyncItem* known = byHref.value(resource.href);
         if (!known) {
             // New on the server, unless a local item nobody paired already holds it.
-            int twin = -1;
-            for (int i : unpairedByContent.values(form.contentKey)) {
-                if (local.sameContent(locals[i].key, resource.data)) {
-                    twin = i;
-                    break;
-                }
+            if (!unpairedByContent) {
+                unpairedByContent.emplace();
+                for (int i : pairing.unpaired)
+                    unpairedByContent->insert(contentOf(locals[i].key), i);
             }
+            const int twin = unpairedByContent->value(form.contentKey, -1);
             if (twin >= 0) {
-                unpairedByContent.remove(form.contentKey, twin);
+                unpairedByContent->remove(form.contentKey, twin);
                 noteAs(locals[twin], form.uid);
             } else {
                 noteAs(local.store({}, resource.data), form.uid);
@@ -158,7 +159,7 @@ Counts applyRemote(const RemoteChanges& remote, SyncLocal& local, SyncState& sta
         } else if (!pairing.changed.contains(resource.href)) {
             noteAs(local.store(locals[i].key, resource.data), known->uid);
             ++counts.received;
-        } else if (local.sameContent(locals[i].key, resource.data)) {
+        } else if (contentOf(locals[i].key) == form.contentKey) {
             noteAs(locals[i], known->uid);
         } else {
             local.copyAsConflict(locals[i].key);

@@ -9,12 +9,11 @@ struct LocalItem {
     QString key;           // how this side finds it again during one sync
     QByteArray hash;       // of everything it holds: changes when the user changes it
     QString anchor;        // what outlives a change (a contact's record number, an event's name)
-    QByteArray contentKey; // of what goes to the server: equal for items with the same content
 };
 
 // What the server's text of an item is, seen by this side.
 struct RemoteForm {
-    QByteArray contentKey; // as LocalItem::contentKey would be once stored
+    QByteArray contentKey; // of what this side would hold: equal for texts with the same content
     QString uid;
 };
 
@@ -26,8 +25,6 @@ public:
 
     virtual QList<LocalItem> items() = 0;
     virtual RemoteForm read(const QByteArray& text) = 0;
-    // Whether the item holds what the text holds (the contact's picture included).
-    virtual bool sameContent(const QString& key, const QByteArray& text) = 0;
     // The server's text into the item `key`, or into a new item when `key` is empty.
     virtual LocalItem store(const QString& key, const QByteArray& text) = 0;
     // A new item holding what `key` holds, marked as the conflict copy.

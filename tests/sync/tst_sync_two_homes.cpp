@@ -8,7 +8,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QDir>
 #include <QProcess>
+#include <QThread>
 #include <QtTest>
 #include <csignal>
 
@@ -165,6 +167,11 @@ private Q_SLOTS:
             out += child.readAllStandardOutput();
         }
         QVERIFY2(out.contains("Sending: 400"), out.constData());
+        // Killed once the server holds cards the sync has sent but not yet noted.
+        const QDir book(m_server->collectionFolder(u"contacts%1"_s.arg(m_collection)));
+        while (book.entryList({u"*.vcf"_s}, QDir::Files).size() < 430 && child.state() == QProcess::Running)
+            QThread::msleep(2);
+        QCOMPARE(child.state(), QProcess::Running);
         ::kill(pid_t(child.processId()), SIGKILL);
         child.waitForFinished();
 

@@ -2,6 +2,7 @@
 #include "radicale_server.h"
 #include "sync/dav_collection.h"
 #include "sync/dav_discovery.h"
+#include "sync_refusing_proxy.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -145,15 +146,29 @@ private slots:
         QVERIFY2(collection.remove(href, updated.etag), "an item already gone counts as deleted");
     }
 
+    // Without a token the server knows, the listing is complete, with a token for next time;
+    // a server without collection synchronisation gives the same listing.
     void completeListingWithoutUsableToken_data() {
         QTest::addColumn<QByteArray>("token");
-        QTest::newRow("no token") << QByteArray();
-        QTest::newRow("token the server never gave") << QByteArray("http://radicale.org/ns/sync/0123456789abcdef");
+        QTest::addColumn<bool>("collectionSync");
+        const QByteArray unknown = "http://radicale.org/ns/sync/0123456789abcdef";
+        QTest::newRow("no token") << QByteArray() << true;
+        QTest::newRow("token the server never gave") << unknown << true;
+        QTest::newRow("no token, no collection sync") << QByteArray() << false;
+        QTest::newRow("a token, no collection sync") << unknown << false;
     }
     void completeListingWithoutUsableToken() {
         QFETCH(QByteArray, token);
-        DavSession session(account(), m_abort, shortTimeouts());
-        DavCollection collection(session, newCollection(Kind::AddressBook), Kind::AddressBook);
+        QFETCH(bool, collectionSync);
+        SyncRefusingProxy proxy;
+        DavAccount where = account();
+        if (!collectionSync) {
+            QVERIFY2(proxy.start(m_server.url()), qPrintable(proxy.error()));
+            where.server = proxy.url();
+        }
+        DavSession session(where, m_abort, shortTimeouts());
+        DavCollection collection(session, where.server.resolved(QUrl(newCollection(Kind::AddressBook).path())),
+                                 Kind::AddressBook);
         const QHash<QString, QByteArray> stored = putItems(collection, 3);
 
         const DavChanges changes = collection.changesSince(token);
@@ -253,7 +268,7 @@ private slots:
         QTest::newRow("another user's collection")
             << u"/someone/contacts/"_s << u"put"_s << u"The server answered 403 Forbidden to PUT /someone/contacts/"_s;
         QTest::newRow("missing collection")
-            << u"/tester/missing/"_s << u"list"_s << u"The server answered 404 Not Found to PROPFIND /tester/missing/"_s;
+            << u"/tester/missing/"_s << u"list"_s << u"The server answered 404 Not Found to REPORT /tester/missing/"_s;
     }
     void refusalsCarryTheServersAnswer() {
         QFETCH(QString, collectionPath);
@@ -294,7 +309,7 @@ private slots:
         const qint64 elapsed = clock.elapsed();
         if (!silent)
             QVERIFY2(m_server.start(), qPrintable(m_server.error()));
-        QVERIFY2(error.startsWith(u"No answer from 127.0.0.1:%1 to PROPFIND"_s.arg(where.server.port())),
+        QVERIFY2(error.startsWith(u"No answer from 127.0.0.1:%1 to REPORT"_s.arg(where.server.port())),
                  qPrintable(error));
         // curl judges the speed over the last five seconds, so a silent server ends a second
         // or so after those.

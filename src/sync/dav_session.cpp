@@ -106,6 +106,9 @@ DavReply DavSession::request(const QByteArray& method, const QUrl& url, const QB
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     if (code != CURLE_OK) {
         const QString reason = m_connection->transfer.errorText(code);
+        if (code == CURLE_ABORTED_BY_CALLBACK)
+            throw AppError(u"The request %1 %2 to %3 was stopped."_s.arg(QString::fromLatin1(method), url.path(),
+                                                                         hostOf(url)));
         if (CurlTransfer::isCertificateFailure(code))
             throw AppError(u"The secure connection to %1 failed: %2"_s.arg(hostOf(url), reason));
         throw AppError(u"No answer from %1 to %2 %3: %4"_s.arg(hostOf(url), QString::fromLatin1(method),

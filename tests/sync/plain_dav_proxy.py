@@ -1,7 +1,8 @@
-"""A CardDAV/CalDAV server without collection synchronisation (RFC 6578): passes every
-request on to the server behind it, but answers a sync-collection report with 501.
+"""A plainer CardDAV/CalDAV server in front of radicale, as some servers are: no well-known
+addresses (404), no collection synchronisation (501 to a sync-collection report) and no ETag
+in the answer to a PUT. Every other request goes on to radicale unchanged.
 
-Usage: sync_refusing_proxy.py LISTEN_PORT TARGET_PORT; prints "ready" once it listens."""
+Usage: plain_dav_proxy.py LISTEN_PORT TARGET_PORT; prints "ready" once it listens."""
 import http.client
 import http.server
 import sys
@@ -18,6 +19,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def forward(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
+        if self.path.startswith("/.well-known/"):
+            self.answer(404, "Not Found", [], b"")
+            return
         if self.command == "REPORT" and b"sync-collection" in body:
             self.answer(501, "Not Implemented", [], b"No collection synchronisation here.\n")
             return
@@ -25,7 +29,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         headers = {k: v for k, v in self.headers.items() if k.lower() not in HOP_BY_HOP}
         target.request(self.command, self.path, body, headers)
         reply = target.getresponse()
-        self.answer(reply.status, reply.reason, reply.getheaders(), reply.read())
+        kept = [(k, v) for k, v in reply.getheaders()
+                if not (self.command == "PUT" and k.lower() == "etag")]
+        self.answer(reply.status, reply.reason, kept, reply.read())
         target.close()
 
     def answer(self, status, reason, headers, body):

@@ -4,12 +4,13 @@
 #include <QString>
 #include <QUrl>
 
-// A server without collection synchronisation in front of a radicale: a small Python proxy
-// on 127.0.0.1 that passes every request on but answers sync-collection reports with 501.
-class SyncRefusingProxy {
+// A plainer CardDAV/CalDAV server in front of a radicale, as some servers are: a small Python
+// proxy on 127.0.0.1 that has no well-known addresses, no collection synchronisation and
+// sends no ETag with its answer to a PUT, and passes every other request on.
+class PlainDavProxy {
 public:
-    SyncRefusingProxy() = default;
-    ~SyncRefusingProxy();
+    PlainDavProxy() = default;
+    ~PlainDavProxy();
 
     // False (with the reason in error()) when the proxy would not start.
     bool start(const QUrl& target);

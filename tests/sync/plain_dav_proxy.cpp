@@ -1,17 +1,17 @@
-#include "sync_refusing_proxy.h"
+#include "plain_dav_proxy.h"
 
 #include "dovecot_server.h"
 #include "process_stop.h"
 
 using namespace Qt::StringLiterals;
 
-SyncRefusingProxy::~SyncRefusingProxy() {
+PlainDavProxy::~PlainDavProxy() {
     stopProcess(m_process, 5000);
 }
 
-bool SyncRefusingProxy::start(const QUrl& target) {
+bool PlainDavProxy::start(const QUrl& target) {
     m_port = freeLocalPort();
-    m_process.start(u"/usr/bin/python3"_s, {QStringLiteral(QUILLORY_SYNC_TEST_DIR) + u"/sync_refusing_proxy.py"_s,
+    m_process.start(u"/usr/bin/python3"_s, {QStringLiteral(QUILLORY_SYNC_TEST_DIR) + u"/plain_dav_proxy.py"_s,
                                             QString::number(m_port), QString::number(target.port())});
     if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(15000)
         || !m_process.readLine().startsWith("ready")) {
@@ -21,6 +21,6 @@ bool SyncRefusingProxy::start(const QUrl& target) {
     return true;
 }
 
-QUrl SyncRefusingProxy::url() const {
+QUrl PlainDavProxy::url() const {
     return QUrl(u"http://127.0.0.1:%1/"_s.arg(m_port));
 }

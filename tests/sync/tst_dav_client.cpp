@@ -131,6 +131,19 @@ private slots:
         QVERIFY(!error.contains(u"wrong password"_s));
     }
 
+    // A certificate that does not verify ends the connection before the password goes out.
+    void untrustedCertificateIsRefused() {
+        RadicaleServer tlsServer(RadicaleServer::Transport::Tls);
+        QVERIFY2(tlsServer.start(), qPrintable(tlsServer.error()));
+        DavSession session({tlsServer.url(), RadicaleServer::UserName, RadicaleServer::Password}, m_abort,
+                           shortTimeouts());
+        const QString error = errorOf([&] { discoverCollections(session); });
+        QVERIFY2(error.startsWith(u"The secure connection to 127.0.0.1:%1 failed: "_s.arg(tlsServer.url().port())),
+                 qPrintable(error));
+        QVERIFY2(error.contains(u"certificate"_s), qPrintable(error));
+        QVERIFY2(!tlsServer.log().contains(u"PROPFIND"_s), qPrintable(tlsServer.log()));
+    }
+
     void putUpdateAndRemoveHonourEntityTags_data() {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<bool>("plainServer"); // which sends no ETag with its answer to a PUT

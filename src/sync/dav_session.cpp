@@ -121,10 +121,10 @@ DavReply DavSession::request(const QByteArray& method, const QUrl& url, const QB
 
     long offered = 0;
     curl_easy_getinfo(curl, CURLINFO_HTTPAUTH_AVAIL, &offered);
-    if (reply.status != 401 && m_connection->auth == (CURLAUTH_BASIC | CURLAUTH_DIGEST)
-        && (offered == CURLAUTH_BASIC || offered == CURLAUTH_DIGEST)) {
-        m_connection->auth = offered;
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, offered);
+    const long chosen = (offered & CURLAUTH_DIGEST) ? CURLAUTH_DIGEST : offered & CURLAUTH_BASIC;
+    if (reply.status != 401 && chosen && m_connection->auth != chosen) {
+        m_connection->auth = chosen;
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, chosen);
     }
     return reply;
 }

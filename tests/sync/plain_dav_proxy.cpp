@@ -2,6 +2,7 @@
 
 #include "dovecot_server.h"
 #include "process_stop.h"
+#include "server_process.h"
 
 using namespace Qt::StringLiterals;
 
@@ -11,8 +12,9 @@ PlainDavProxy::~PlainDavProxy() {
 
 bool PlainDavProxy::start(const QUrl& target) {
     m_port = freeLocalPort();
-    m_process.start(u"/usr/bin/python3"_s, {QStringLiteral(QUILLORY_SYNC_TEST_DIR) + u"/plain_dav_proxy.py"_s,
-                                            QString::number(m_port), QString::number(target.port())});
+    const QString script = QStringLiteral(QUILLORY_SYNC_TEST_DIR) + u"/plain_dav_proxy.py"_s;
+    startServerProcess(m_process, u"/usr/bin/python3"_s,
+                       {script, QString::number(m_port), QString::number(target.port())});
     if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(15000)
         || !m_process.readLine().startsWith("ready")) {
         m_error = u"the proxy did not start: "_s + QString::fromUtf8(m_process.readAllStandardError());

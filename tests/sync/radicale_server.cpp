@@ -2,6 +2,7 @@
 
 #include "dovecot_server.h"
 #include "process_stop.h"
+#include "server_process.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -47,7 +48,7 @@ bool RadicaleServer::start() {
         return false;
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(d + u"/radicale.log"_s, QIODevice::Append);
-    m_process.start(radicale, {u"--config"_s, d + u"/config"_s});
+    startServerProcess(m_process, radicale, {u"--config"_s, d + u"/config"_s});
     const QDeadlineTimer deadline(15000);
     while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
         if (accepts(m_port))

@@ -30,12 +30,10 @@ class TestDavClient : public QObject {
         return {m_server.url(), RadicaleServer::UserName, password};
     }
     // The account at radicale itself, or at `plain` started in front of it.
-    DavAccount accountAt(bool plainServer, PlainDavProxy& plain) const {
+    DavAccount accountAt(bool plainServer, const PlainDavProxy& plain) const {
         DavAccount at = account();
-        if (plainServer && plain.start(m_server.url()))
+        if (plainServer)
             at.server = plain.url();
-        else if (plainServer)
-            qWarning("%s", qPrintable(plain.error()));
         return at;
     }
     // The same path on the server the session talks to.
@@ -108,6 +106,8 @@ private slots:
     void discoveryFindsAddressBookAndEventCalendar() {
         QFETCH(bool, plainServer);
         PlainDavProxy plain;
+        if (plainServer)
+            QVERIFY2(plain.start(m_server.url()), qPrintable(plain.error()));
         DavSession session(accountAt(plainServer, plain), m_abort, shortTimeouts());
         const DavDiscovery found = discoverCollections(session);
         const auto urls = [](const QList<DavCollectionInfo>& list) {
@@ -155,6 +155,8 @@ private slots:
         QFETCH(Kind, kind);
         QFETCH(bool, plainServer);
         PlainDavProxy plain;
+        if (plainServer)
+            QVERIFY2(plain.start(m_server.url()), qPrintable(plain.error()));
         DavSession session(accountAt(plainServer, plain), m_abort, shortTimeouts());
         DavCollection collection(session, on(session, newCollection(kind)), kind);
         const QString href = collection.hrefFor(u"person-1"_s);
@@ -201,6 +203,8 @@ private slots:
         QFETCH(QByteArray, token);
         QFETCH(bool, plainServer);
         PlainDavProxy plain;
+        if (plainServer)
+            QVERIFY2(plain.start(m_server.url()), qPrintable(plain.error()));
         DavSession session(accountAt(plainServer, plain), m_abort, shortTimeouts());
         DavCollection collection(session, on(session, newCollection(Kind::AddressBook)), Kind::AddressBook);
         const QHash<QString, QByteArray> stored = putItems(collection, 3);

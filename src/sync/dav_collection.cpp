@@ -66,19 +66,29 @@ DavCollection::DavCollection(DavSession& session, const QUrl& url, Kind kind)
 }
 
 DavChanges DavCollection::changesSince(const QByteArray& token) {
-    if (token.isEmpty())
-        return completeListing();
+    if (std::optional<DavChanges> changes = syncCollection(token))
+        return *changes;
+    if (!token.isEmpty()) {
+        if (std::optional<DavChanges> changes = syncCollection({}))
+            return *changes;
+    }
+    return propfindListing();
+}
+
+std::optional<DavChanges> DavCollection::syncCollection(const QByteArray& token) {
     const DavReply reply = m_session.request(report, m_url, syncCollectionBody(token), {}, 1);
     if (refusesSync(reply))
-        return completeListing();
+        return std::nullopt;
     const DavMultistatus answer = readMultistatus(report, m_url, reply);
     DavChanges changes;
+    changes.complete = token.isEmpty();
     changes.token = answer.syncToken;
+    changes.present.reserve(answer.responses.size());
     const QString own = davHref(m_url.path(QUrl::FullyEncoded));
     for (const DavResponse& response : answer.responses) {
         if (sameCollectionPath(response.href, own))
             continue;
-        if (response.status == 404)
+        if (response.status == 404 && !changes.complete)
             changes.removed << response.href;
         else if (!response.etag.isEmpty())
             changes.present << DavEntry{response.href, response.etag};
@@ -86,7 +96,7 @@ DavChanges DavCollection::changesSince(const QByteArray& token) {
     return changes;
 }
 
-DavChanges DavCollection::completeListing() {
+DavChanges DavCollection::propfindListing() {
     // The token comes first: a change made while the listing runs is then also in the next sync.
     DavChanges changes;
     changes.complete = true;

@@ -3,6 +3,7 @@
 #include "dav_session.h"
 
 #include <functional>
+#include <optional>
 
 // One item of a collection as a listing names it.
 struct DavEntry {
@@ -39,8 +40,9 @@ public:
     Kind kind() const { return m_kind; }
 
     // The changes since `token` by collection synchronisation (RFC 6578) where the server
-    // offers it; an empty token, or a server without it, gives the complete listing of
-    // entity tags (PROPFIND Depth 1).
+    // offers it. An empty token or one the server refuses gives the complete listing: by the
+    // same report without a token (one pass over the collection, with its token), else, from
+    // a server without it, by PROPFIND Depth 1.
     DavChanges changesSince(const QByteArray& token);
 
     // The texts of the items, by multiget REPORTs in batches; an item gone meanwhile is left
@@ -67,7 +69,8 @@ public:
     QString hrefFor(const QString& uid) const;
 
 private:
-    DavChanges completeListing();
+    std::optional<DavChanges> syncCollection(const QByteArray& token);
+    DavChanges propfindListing();
 
     DavSession& m_session;
     QUrl m_url;

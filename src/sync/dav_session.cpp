@@ -106,6 +106,9 @@ DavReply DavSession::request(const QByteArray& method, const QUrl& url, const QB
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     if (code != CURLE_OK) {
         const QString reason = m_connection->transfer.errorText(code);
+        if (code == CURLE_ABORTED_BY_CALLBACK)
+            throw AppError(u"The request %1 %2 to %3 was stopped."_s.arg(QString::fromLatin1(method), url.path(),
+                                                                         hostOf(url)));
         if (CurlTransfer::isCertificateFailure(code))
             throw AppError(u"The secure connection to %1 failed: %2"_s.arg(hostOf(url), reason));
         throw AppError(u"No answer from %1 to %2 %3: %4"_s.arg(hostOf(url), QString::fromLatin1(method),
@@ -118,10 +121,10 @@ DavReply DavSession::request(const QByteArray& method, const QUrl& url, const QB
 
     long offered = 0;
     curl_easy_getinfo(curl, CURLINFO_HTTPAUTH_AVAIL, &offered);
-    if (reply.status != 401 && m_connection->auth == (CURLAUTH_BASIC | CURLAUTH_DIGEST)
-        && (offered == CURLAUTH_BASIC || offered == CURLAUTH_DIGEST)) {
-        m_connection->auth = offered;
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, offered);
+    const long chosen = (offered & CURLAUTH_DIGEST) ? CURLAUTH_DIGEST : offered & CURLAUTH_BASIC;
+    if (reply.status != 401 && chosen && m_connection->auth != chosen) {
+        m_connection->auth = chosen;
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, chosen);
     }
     return reply;
 }

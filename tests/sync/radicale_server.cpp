@@ -2,6 +2,7 @@
 
 #include "dovecot_server.h"
 #include "process_stop.h"
+#include "server_process.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -25,14 +26,15 @@ bool accepts(int port) {
 }
 } // namespace
 
-RadicaleServer::RadicaleServer() = default;
+RadicaleServer::RadicaleServer(Transport transport)
+    : m_transport(transport) {}
 
 RadicaleServer::~RadicaleServer() {
     stop();
 }
 
 QUrl RadicaleServer::url() const {
-    return QUrl(u"http://127.0.0.1:%1/"_s.arg(m_port));
+    return QUrl(u"%1://127.0.0.1:%2/"_s.arg(m_transport == Transport::Tls ? u"https"_s : u"http"_s).arg(m_port));
 }
 
 bool RadicaleServer::start() {
@@ -42,12 +44,43 @@ bool RadicaleServer::start() {
         return false;
     }
     const QString d = m_dir.path();
-    if (m_port == 0) {
-        m_port = freeLocalPort();
-        // No delay after a wrong password: the tests try one.
-        const QString config = uR"([server]
+    if (m_port == 0 && !writeConfiguration())
+        return false;
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setStandardOutputFile(d + u"/radicale.log"_s, QIODevice::Append);
+    startServerProcess(m_process, radicale, {u"--config"_s, d + u"/config"_s});
+    const QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
+        if (accepts(m_port))
+            return true;
+        QThread::msleep(50);
+    }
+    m_error = u"radicale did not start: "_s + log();
+    return false;
+}
+
+bool RadicaleServer::writeConfiguration() {
+    const QString d = m_dir.path();
+    m_port = freeLocalPort();
+    QString tls = u"ssl = False\n"_s;
+    if (m_transport == Transport::Tls) {
+        tls = u"ssl = True\ncertificate = %1/cert.pem\nkey = %1/key.pem\n"_s.arg(d);
+        QProcess openssl;
+        openssl.setProcessChannelMode(QProcess::MergedChannels);
+        openssl.setStandardOutputFile(QProcess::nullDevice());
+        openssl.start(u"openssl"_s, {u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-subj"_s,
+                                     u"/CN=127.0.0.1"_s, u"-days"_s, u"2"_s, u"-keyout"_s, d + u"/key.pem"_s,
+                                     u"-out"_s, d + u"/cert.pem"_s});
+        const bool made = openssl.waitForFinished(20000) && openssl.exitCode() == 0;
+        if (!made) {
+            m_error = u"openssl could not make a certificate"_s;
+            return false;
+        }
+    }
+    // No delay after a wrong password: the tests try one.
+    const QString config = uR"([server]
 hosts = 127.0.0.1:%2
-[auth]
+%3[auth]
 type = htpasswd
 htpasswd_filename = %1/users
 htpasswd_encryption = plain
@@ -58,25 +91,13 @@ type = owner_only
 filesystem_folder = %1/collections
 [logging]
 level = info
-)"_s.arg(d)
-                                   .arg(m_port);
-        if (!writeFile(d + u"/config"_s, config.toUtf8())
-            || !writeFile(d + u"/users"_s, (UserName + u':' + Password + u'\n').toUtf8())) {
-            m_error = u"cannot write the configuration"_s;
-            return false;
-        }
+)"_s.arg(d, QString::number(m_port), tls);
+    if (!writeFile(d + u"/config"_s, config.toUtf8())
+        || !writeFile(d + u"/users"_s, (UserName + u':' + Password + u'\n').toUtf8())) {
+        m_error = u"cannot write the configuration"_s;
+        return false;
     }
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.setStandardOutputFile(d + u"/radicale.log"_s, QIODevice::Append);
-    m_process.start(radicale, {u"--config"_s, d + u"/config"_s});
-    const QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
-        if (accepts(m_port))
-            return true;
-        QThread::msleep(50);
-    }
-    m_error = u"radicale did not start: "_s + log();
-    return false;
+    return true;
 }
 
 void RadicaleServer::stop() {

@@ -17,14 +17,16 @@ public:
     static inline const QString UserName = QStringLiteral("tester");
     static inline const QString Password = QStringLiteral("s3cret pass");
 
-    RadicaleServer();
+    // With Tls it serves HTTPS with a self-signed certificate that no client trusts.
+    enum class Transport { Plain, Tls };
+    explicit RadicaleServer(Transport transport = Transport::Plain);
     ~RadicaleServer();
 
     // False (with the reason in error()) when radicale is missing or would not start.
     bool start();
     void stop();
     QString error() const { return m_error; }
-    // "http://127.0.0.1:<port>/".
+    // "http://127.0.0.1:<port>/" (https with Tls).
     QUrl url() const;
     // The user's login at url().
     DavAccount account() const { return {url(), UserName, Password}; }
@@ -40,9 +42,11 @@ public:
 
 private:
     QUrl createCollection(const QString& name, const QByteArray& properties);
+    bool writeConfiguration();
 
     QTemporaryDir m_dir;
     QProcess m_process;
+    Transport m_transport;
     int m_port = 0;
     QString m_error;
 };

@@ -1,4 +1,5 @@
 #include "core/app_error.h"
+#include "plain_dav_proxy.h"
 #include "radicale_server.h"
 #include "sync/dav_collection.h"
 #include "sync/dav_discovery.h"
@@ -8,12 +9,14 @@
 #include <QTcpServer>
 #include <QTest>
 #include <functional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using Kind = DavCollection::Kind;
 Q_DECLARE_METATYPE(Kind)
 
-// The CardDAV/CalDAV client against a real radicale on 127.0.0.1.
+// The CardDAV/CalDAV client against a real radicale on 127.0.0.1, and against a plainer
+// server (a proxy in front of it) where the server's kind matters.
 class TestDavClient : public QObject {
     Q_OBJECT
     RadicaleServer m_server;
@@ -25,6 +28,17 @@ class TestDavClient : public QObject {
 
     DavAccount account(const QString& password = RadicaleServer::Password) const {
         return {m_server.url(), RadicaleServer::UserName, password};
+    }
+    // The account at radicale itself, or at `plain` started in front of it.
+    DavAccount accountAt(bool plainServer, const PlainDavProxy& plain) const {
+        DavAccount at = account();
+        if (plainServer)
+            at.server = plain.url();
+        return at;
+    }
+    // The same path on the server the session talks to.
+    static QUrl on(const DavSession& session, const QUrl& url) {
+        return session.account().server.resolved(QUrl(url.path()));
     }
     static CurlTransfer::Timeouts shortTimeouts() { return {std::chrono::milliseconds(1000), std::chrono::seconds(1)}; }
 
@@ -84,8 +98,17 @@ private slots:
         m_tasks = m_server.createCalendar(u"tasks"_s, u"Tasks"_s, {u"VTODO"_s});
     }
 
+    void discoveryFindsAddressBookAndEventCalendar_data() {
+        QTest::addColumn<bool>("plainServer");
+        QTest::newRow("well-known addresses") << false;
+        QTest::newRow("no well-known addresses") << true;
+    }
     void discoveryFindsAddressBookAndEventCalendar() {
-        DavSession session(account(), m_abort, shortTimeouts());
+        QFETCH(bool, plainServer);
+        PlainDavProxy plain;
+        if (plainServer)
+            QVERIFY2(plain.start(m_server.url()), qPrintable(plain.error()));
+        DavSession session(accountAt(plainServer, plain), m_abort, shortTimeouts());
         const DavDiscovery found = discoverCollections(session);
         const auto urls = [](const QList<DavCollectionInfo>& list) {
             QList<QUrl> result;
@@ -93,11 +116,12 @@ private slots:
                 result << info.url;
             return result;
         };
-        QVERIFY(urls(found.addressBooks).contains(m_addressBook));
-        QVERIFY(urls(found.calendars).contains(m_calendar));
-        QVERIFY2(!urls(found.calendars).contains(m_tasks), "a calendar without events is no choice");
-        QVERIFY(!urls(found.calendars).contains(m_addressBook));
-        QCOMPARE(found.addressBooks.at(urls(found.addressBooks).indexOf(m_addressBook)).name, u"Contacts"_s);
+        const QUrl addressBook = on(session, m_addressBook);
+        QVERIFY(urls(found.addressBooks).contains(addressBook));
+        QVERIFY(urls(found.calendars).contains(on(session, m_calendar)));
+        QVERIFY2(!urls(found.calendars).contains(on(session, m_tasks)), "a calendar without events is no choice");
+        QVERIFY(!urls(found.calendars).contains(addressBook));
+        QCOMPARE(found.addressBooks.at(urls(found.addressBooks).indexOf(addressBook)).name, u"Contacts"_s);
     }
 
     void wrongPasswordIsRefusedClearly() {
@@ -107,15 +131,34 @@ private slots:
         QVERIFY(!error.contains(u"wrong password"_s));
     }
 
+    // A certificate that does not verify ends the connection before the password goes out.
+    void untrustedCertificateIsRefused() {
+        RadicaleServer tlsServer(RadicaleServer::Transport::Tls);
+        QVERIFY2(tlsServer.start(), qPrintable(tlsServer.error()));
+        DavSession session({tlsServer.url(), RadicaleServer::UserName, RadicaleServer::Password}, m_abort,
+                           shortTimeouts());
+        const QString error = errorOf([&] { discoverCollections(session); });
+        QVERIFY2(error.startsWith(u"The secure connection to 127.0.0.1:%1 failed: "_s.arg(tlsServer.url().port())),
+                 qPrintable(error));
+        QVERIFY2(error.contains(u"certificate"_s), qPrintable(error));
+        QVERIFY2(!tlsServer.log().contains(u"PROPFIND"_s), qPrintable(tlsServer.log()));
+    }
+
     void putUpdateAndRemoveHonourEntityTags_data() {
         QTest::addColumn<Kind>("kind");
-        QTest::newRow("vCard") << Kind::AddressBook;
-        QTest::newRow("event") << Kind::Calendar;
+        QTest::addColumn<bool>("plainServer"); // which sends no ETag with its answer to a PUT
+        QTest::newRow("vCard") << Kind::AddressBook << false;
+        QTest::newRow("event") << Kind::Calendar << false;
+        QTest::newRow("vCard, tag asked for") << Kind::AddressBook << true;
     }
     void putUpdateAndRemoveHonourEntityTags() {
         QFETCH(Kind, kind);
-        DavSession session(account(), m_abort, shortTimeouts());
-        DavCollection collection(session, newCollection(kind), kind);
+        QFETCH(bool, plainServer);
+        PlainDavProxy plain;
+        if (plainServer)
+            QVERIFY2(plain.start(m_server.url()), qPrintable(plain.error()));
+        DavSession session(accountAt(plainServer, plain), m_abort, shortTimeouts());
+        DavCollection collection(session, on(session, newCollection(kind)), kind);
         const QString href = collection.hrefFor(u"person-1"_s);
         const QString file = m_server.collectionFolder(collection.url().path().section(u'/', -2, -2))
                              + href.mid(href.lastIndexOf(u'/'));
@@ -145,15 +188,25 @@ private slots:
         QVERIFY2(collection.remove(href, updated.etag), "an item already gone counts as deleted");
     }
 
+    // Without a token the server knows, the listing is complete, with a token for next time;
+    // a server without collection synchronisation gives the same listing.
     void completeListingWithoutUsableToken_data() {
         QTest::addColumn<QByteArray>("token");
-        QTest::newRow("no token") << QByteArray();
-        QTest::newRow("token the server never gave") << QByteArray("http://radicale.org/ns/sync/0123456789abcdef");
+        QTest::addColumn<bool>("plainServer"); // which has no collection synchronisation
+        const QByteArray unknown = "http://radicale.org/ns/sync/0123456789abcdef";
+        QTest::newRow("no token") << QByteArray() << false;
+        QTest::newRow("token the server never gave") << unknown << false;
+        QTest::newRow("no token, no collection sync") << QByteArray() << true;
+        QTest::newRow("a token, no collection sync") << unknown << true;
     }
     void completeListingWithoutUsableToken() {
         QFETCH(QByteArray, token);
-        DavSession session(account(), m_abort, shortTimeouts());
-        DavCollection collection(session, newCollection(Kind::AddressBook), Kind::AddressBook);
+        QFETCH(bool, plainServer);
+        PlainDavProxy plain;
+        if (plainServer)
+            QVERIFY2(plain.start(m_server.url()), qPrintable(plain.error()));
+        DavSession session(accountAt(plainServer, plain), m_abort, shortTimeouts());
+        DavCollection collection(session, on(session, newCollection(Kind::AddressBook)), Kind::AddressBook);
         const QHash<QString, QByteArray> stored = putItems(collection, 3);
 
         const DavChanges changes = collection.changesSince(token);
@@ -253,7 +306,7 @@ private slots:
         QTest::newRow("another user's collection")
             << u"/someone/contacts/"_s << u"put"_s << u"The server answered 403 Forbidden to PUT /someone/contacts/"_s;
         QTest::newRow("missing collection")
-            << u"/tester/missing/"_s << u"list"_s << u"The server answered 404 Not Found to PROPFIND /tester/missing/"_s;
+            << u"/tester/missing/"_s << u"list"_s << u"The server answered 404 Not Found to REPORT /tester/missing/"_s;
     }
     void refusalsCarryTheServersAnswer() {
         QFETCH(QString, collectionPath);
@@ -270,37 +323,50 @@ private slots:
         QVERIFY2(error.startsWith(message), qPrintable(error));
     }
 
-    // No answer ends the request with the server's name and curl's reason, soon.
+    // No answer ends the request soon with the server's name and curl's reason, as does the
+    // owner's abort flag; curl judges the speed over the last five seconds, so a silent server
+    // ends a second or so after those.
     void unansweredRequestsFail_data() {
-        QTest::addColumn<bool>("silent");
-        QTest::newRow("stopped server") << false;
-        QTest::newRow("silent server") << true;
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("message"); // %1: the port
+        QTest::addColumn<int>("limitMs");
+        QTest::newRow("stopped server") << u"stopped"_s << u"No answer from 127.0.0.1:%1 to REPORT /tester/"_s << 3000;
+        QTest::newRow("silent server") << u"silent"_s << u"No answer from 127.0.0.1:%1 to REPORT /tester/"_s << 10000;
+        QTest::newRow("aborted") << u"aborted"_s << u"REPORT /tester/contacts/ to 127.0.0.1:%1 was stopped."_s << 2000;
     }
     void unansweredRequestsFail() {
-        QFETCH(bool, silent);
+        QFETCH(QString, server);
+        QFETCH(QString, message);
+        QFETCH(int, limitMs);
         QTcpServer silentServer;
         DavAccount where = account();
-        if (silent) {
+        if (server == u"stopped"_s) {
+            m_server.stop();
+        } else {
             QVERIFY(silentServer.listen(QHostAddress::LocalHost));
             where.server.setPort(silentServer.serverPort());
-        } else {
-            m_server.stop();
         }
-        DavSession session(where, m_abort, shortTimeouts());
-        DavCollection collection(session, where.server.resolved(QUrl(m_addressBook.path())), Kind::AddressBook);
+        std::atomic_bool abort{false};
+        std::thread owner([&] {
+            if (server == u"aborted"_s) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                abort = true;
+            }
+        });
+        DavSession session(where, abort, shortTimeouts());
+        DavCollection collection(session, on(session, m_addressBook), Kind::AddressBook);
         QElapsedTimer clock;
         clock.start();
         const QString error = errorOf([&] { collection.changesSince({}); });
         const qint64 elapsed = clock.elapsed();
-        if (!silent)
+        owner.join();
+        if (server == u"stopped"_s)
             QVERIFY2(m_server.start(), qPrintable(m_server.error()));
-        QVERIFY2(error.startsWith(u"No answer from 127.0.0.1:%1 to PROPFIND"_s.arg(where.server.port())),
+        QVERIFY2(error.contains(message.arg(where.server.port())),
                  qPrintable(error));
-        // curl judges the speed over the last five seconds, so a silent server ends a second
-        // or so after those.
-        QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed < limitMs, qPrintable(QString::number(elapsed)));
         // The server is back: the same session goes on.
-        if (!silent)
+        if (server == u"stopped"_s)
             QVERIFY(!collection.changesSince({}).token.isEmpty());
     }
 };

@@ -8,8 +8,10 @@
 #include "radicale_server.h"
 #include "stall_watchdog.h"
 
+#include "contacts/contact_tables.h"
 #include "core/settings_names.h"
 #include "exchange/contact_export.h"
+#include "sync/dav_collection.h"
 #include "sync/sync_account.h"
 #include "sync/sync_service.h"
 
@@ -20,9 +22,16 @@
 #include <QFile>
 #include <QProcess>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <map>
 
 namespace {
+
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 RadicaleServer& server() {
     static std::unique_ptr<RadicaleServer> started = [] {
@@ -70,25 +79,68 @@ struct SyncHome : ChildWindowFixture {
         });
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = processCpuSeconds();
         watchdog.start();
         service.syncNow();
         loop.exec();
         watchdog.stop();
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        // The program's own share (every thread); the rest is the server's and the wire's.
+        state.counters["client_cpu_ms"] = (processCpuSeconds() - cpuBefore) * 1000;
         if (!ok)
             state.SkipWithError(qPrintable(service.status()));
         return seconds;
     }
 };
 
-// The address book each size was sent to, and the home that sent it, for the later cases.
-struct Uploaded {
-    QUrl addressBook;
-    std::unique_ptr<SyncHome> home;
-};
-std::map<int, Uploaded>& uploaded() {
-    static std::map<int, Uploaded> books;
-    return books;
+// The generated contacts of a size as one vCard file, as the program exports them.
+QString cardsFile(int contacts) {
+    static std::map<int, std::unique_ptr<QTemporaryDir>> files;
+    auto& dir = files[contacts];
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        ContactExport::write(ContactData::dataFolder(contacts), dir->filePath(QStringLiteral("cards.vcf")),
+                             ContactCardMap::Version::V30);
+    }
+    return dir->filePath(QStringLiteral("cards.vcf"));
+}
+
+// An address book holding the generated contacts, written straight into the server's folder
+// (one file a card, as radicale keeps them): sending them one by one would take the server
+// far longer than the cases measured here.
+QUrl filledAddressBook(int contacts) {
+    static std::map<int, QUrl> books;
+    QUrl& book = books[contacts];
+    if (book.isEmpty()) {
+        book = newAddressBook();
+        QFile file(cardsFile(contacts));
+        file.open(QIODevice::ReadOnly);
+        const QList<QByteArray> cards = file.readAll().split('\n');
+        QByteArray card;
+        int number = 0;
+        for (const QByteArray& line : cards) {
+            if (line.startsWith("END:VCARD")) {
+                const QByteArray uid = "bench-" + QByteArray::number(++number);
+                card += "UID:" + uid + "\r\n" + line + "\n";
+                server().addItem(book, QString::fromLatin1(uid + ".vcf"), card);
+                card.clear();
+            } else {
+                card += line + "\n";
+            }
+        }
+        // radicale reads every new file once to build its cache; a server that took the
+        // cards by requests has done that already.
+        std::atomic_bool abort{false};
+        DavSession session(server().account(), abort);
+        DavCollection(session, book, DavCollection::Kind::AddressBook).changesSince({});
+    }
+    return book;
+}
+
+// The home that took each filled address book in, in step with it.
+std::map<int, std::unique_ptr<SyncHome>>& syncedHomes() {
+    static std::map<int, std::unique_ptr<SyncHome>> homes;
+    return homes;
 }
 
 void report(benchmark::State& state, double seconds, const UiStallWatchdog& watchdog) {
@@ -100,25 +152,25 @@ void report(benchmark::State& state, double seconds, const UiStallWatchdog& watc
 void BM_FirstSyncUpload(benchmark::State& state) {
     const int contacts = int(state.range(0));
     for (auto _ : state) {
-        Uploaded& book = uploaded()[contacts];
-        book.addressBook = newAddressBook();
-        book.home = std::make_unique<SyncHome>(book.addressBook, contacts);
+        SyncHome home(newAddressBook(), contacts);
         UiStallWatchdog watchdog;
-        report(state, book.home->sync(watchdog, state), watchdog);
+        report(state, home.sync(watchdog, state), watchdog);
     }
 }
 
 void BM_FirstSyncDownload(benchmark::State& state) {
     const int contacts = int(state.range(0));
+    const QUrl book = filledAddressBook(contacts);
     for (auto _ : state) {
-        SyncHome empty(uploaded().at(contacts).addressBook, 0);
+        auto home = std::make_unique<SyncHome>(book, 0);
         UiStallWatchdog watchdog;
-        report(state, empty.sync(watchdog, state), watchdog);
+        report(state, home->sync(watchdog, state), watchdog);
+        syncedHomes()[contacts] = std::move(home);
     }
 }
 
 void BM_SyncNothingChanged(benchmark::State& state) {
-    SyncHome& home = *uploaded().at(int(state.range(0))).home;
+    SyncHome& home = *syncedHomes().at(int(state.range(0)));
     UiStallWatchdog watchdog;
     for (auto _ : state)
         report(state, home.sync(watchdog, state), watchdog);
@@ -126,10 +178,7 @@ void BM_SyncNothingChanged(benchmark::State& state) {
 
 // The same cards, sent by the plain script to an address book of their own.
 void BM_PlainPythonUpload(benchmark::State& state) {
-    const int contacts = int(state.range(0));
-    QTemporaryDir dir;
-    const QString cards = dir.filePath(QStringLiteral("cards.vcf"));
-    ContactExport::write(ContactData::dataFolder(contacts), cards, ContactCardMap::Version::V30);
+    const QString cards = cardsFile(int(state.range(0)));
     for (auto _ : state) {
         const DavAccount& account = server().account();
         QProcess script;
@@ -147,11 +196,14 @@ void BM_PlainPythonUpload(benchmark::State& state) {
 
 } // namespace
 
-// Each size in the order the cases need it: the upload leaves the address book the others use.
-BENCHMARK(BM_PlainPythonUpload)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstSyncUpload)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstSyncDownload)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SyncNothingChanged)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+// radicale looks through every item of the address book for each card sent to it (to refuse
+// a second card with the same UID), so sending grows with the square of the size, whoever
+// sends: the sizes stay small enough for a run to end.
+BENCHMARK(BM_PlainPythonUpload)->Arg(250)->Arg(500)->Arg(1000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSyncUpload)->Arg(250)->Arg(500)->Arg(1000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// The download leaves the home the case after it syncs again.
+BENCHMARK(BM_FirstSyncDownload)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncNothingChanged)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

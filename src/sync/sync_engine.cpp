@@ -108,6 +108,13 @@ RemoteChanges fetchRemote(DavCollection& collection, const QList<SyncItem>& stat
 }
 
 Counts applyRemote(const RemoteChanges& remote, SyncLocal& local, SyncState& state, SyncState::Collection kind) {
+    if (remote.changed.isEmpty() && remote.removed.isEmpty()) {
+        // Nothing came: the local store need not even be read.
+        state.begin();
+        state.setToken(kind, remote.token);
+        state.commit();
+        return {};
+    }
     const QList<SyncItem> items = state.items(kind);
     QHash<QString, const SyncItem*> byHref;
     for (const SyncItem& item : items)

@@ -108,6 +108,10 @@ QString RadicaleServer::collectionFolder(const QString& name) const {
     return u"%1/collections/collection-root/%2/%3"_s.arg(m_dir.path(), UserName, name);
 }
 
+void RadicaleServer::addItem(const QUrl& collection, const QString& fileName, const QByteArray& text) {
+    writeFile(collectionFolder(collection.path().section(u'/', -2, -2)) + u'/' + fileName, text);
+}
+
 QUrl RadicaleServer::createCollection(const QString& name, const QByteArray& properties) {
     const QString folder = collectionFolder(name);
     if (!QDir().mkpath(folder) || !writeFile(folder + u"/.Radicale.props"_s, properties))

@@ -35,6 +35,9 @@ public:
     // running); its URL. `components` are a calendar's, e.g. {"VEVENT"}.
     QUrl createAddressBook(const QString& name, const QString& displayName);
     QUrl createCalendar(const QString& name, const QString& displayName, const QStringList& components);
+    // Puts an item into a collection the way radicale keeps it, without a request (for many
+    // items at once).
+    void addItem(const QUrl& collection, const QString& fileName, const QByteArray& text);
     // The folder that holds the items of the user's collection `name`, one file each.
     QString collectionFolder(const QString& name) const;
     // What the server has logged so far.

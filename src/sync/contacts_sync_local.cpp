@@ -9,6 +9,9 @@
 #include "exchange/vcard_writer.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -80,6 +83,18 @@ std::vector<QVariant> ContactsSyncLocal::recordAt(const QString& key) const {
     if (record.empty())
         throw AppError(QStringLiteral("The contact %1 was deleted meanwhile.").arg(key));
     return record;
+}
+
+QByteArray ContactsSyncLocal::version() const {
+    const QString path = QDir(m_dataDir).filePath(ContactTables::contactsFile);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // SQLite counts every committed change of a rollback-journal file at offset 24 of its header.
+    const QByteArray counter = file.read(28).mid(24);
+    const QFileInfo info(path);
+    return counter.toHex() + ':' + QByteArray::number(info.size()) + ':' +
+           QByteArray::number(info.lastModified().toMSecsSinceEpoch());
 }
 
 void ContactsSyncLocal::begin() {

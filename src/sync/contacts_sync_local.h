@@ -23,6 +23,8 @@ public:
     LocalItem copyAsConflict(const QString& key) override;
     void remove(const QString& key) override;
     QByteArray text(const QString& key, const QString& uid) override;
+    // The table file's change counter, size and time of change.
+    QByteArray version() const override;
     void begin() override;
     void commit() override;
 

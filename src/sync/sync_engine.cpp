@@ -195,10 +195,14 @@ Counts applyRemote(const RemoteChanges& remote, SyncLocal& local, SyncState& sta
 }
 
 PushPlan planPush(SyncLocal& local, const SyncState& state, SyncState::Collection kind) {
+    PushPlan plan;
+    // Read before the items: a change made while they are looked at shows next time.
+    plan.localVersion = local.version();
+    if (!plan.localVersion.isEmpty() && plan.localVersion == state.localVersion(kind))
+        return plan;
     const QList<SyncItem> items = state.items(kind);
     const QList<LocalItem> locals = local.items();
     Pairing pairing(items, locals);
-    PushPlan plan;
     for (const SyncItem& item : items) {
         const int i = pairing.localOf.value(item.href, -1);
         if (i < 0)
@@ -255,6 +259,9 @@ Counts executePush(const PushPlan& plan, DavCollection& collection, SyncState& s
         state.commit(); // what reached the server before the failure stays noted
         throw;
     }
+    // An item left for later keeps the store marked as changed.
+    if (counts.postponed == 0)
+        state.setLocalVersion(kind, plan.localVersion);
     state.commit();
     return counts;
 }

@@ -55,8 +55,11 @@ struct PushPlan {
     };
     QList<Put> puts;
     QList<SyncItem> deletes;
+    QByteArray localVersion; // the store's version mark when the plan was made
 };
 
+// Looks at no item when the store's version mark is the one noted after the last sync that
+// sent everything.
 PushPlan planPush(SyncLocal& local, const SyncState& state, SyncState::Collection kind);
 
 Counts executePush(const PushPlan& plan, DavCollection& collection, SyncState& state, SyncState::Collection kind,

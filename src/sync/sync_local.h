@@ -32,6 +32,9 @@ public:
     virtual void remove(const QString& key) = 0;
     // The item as the server's text, with this UID.
     virtual QByteArray text(const QString& key, const QString& uid) = 0;
+    // A mark that changes whenever anything in the store changes; empty where the store has
+    // none, and then every sync looks at every item.
+    virtual QByteArray version() const { return {}; }
 
     // The changes of one sync step are kept all together where the store allows it.
     virtual void begin() = 0;

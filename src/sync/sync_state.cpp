@@ -20,7 +20,8 @@ QString name(SyncState::Collection collection) {
 SyncState::SyncState(const QString& dataDir)
     : m_db(std::make_unique<Connection>(QDir(dataDir).filePath(fileName), Connection::Mode::Create, 5000)) {
     m_db->exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS collections (name TEXT PRIMARY KEY, url TEXT NOT NULL, token BLOB);"
+        "CREATE TABLE IF NOT EXISTS collections (name TEXT PRIMARY KEY, url TEXT NOT NULL, token BLOB,"
+        " local_version BLOB);"
         "CREATE TABLE IF NOT EXISTS items (collection TEXT NOT NULL, href TEXT NOT NULL, uid TEXT NOT NULL,"
         " etag BLOB, hash BLOB, anchor TEXT, PRIMARY KEY (collection, href))"));
 }
@@ -36,19 +37,34 @@ void SyncState::useUrl(Collection collection, const QUrl& url) {
         return;
     Transaction transaction(*m_db);
     Statement(*m_db, QStringLiteral("DELETE FROM items WHERE collection = ?")).bind(1, name(collection)).run();
-    Statement(*m_db, QStringLiteral("INSERT OR REPLACE INTO collections (name, url, token) VALUES (?, ?, NULL)"))
+    Statement(*m_db, QStringLiteral("INSERT OR REPLACE INTO collections (name, url) VALUES (?, ?)"))
         .bind(1, name(collection))
         .bind(2, url.toString())
         .run();
     transaction.commit();
 }
 
-QByteArray SyncState::token(Collection collection) const {
-    Statement select(*m_db, QStringLiteral("SELECT token FROM collections WHERE name = ?"));
+QByteArray SyncState::collectionValue(Collection collection, const QString& column) const {
+    Statement select(*m_db, QStringLiteral("SELECT %1 FROM collections WHERE name = ?").arg(column));
     select.bind(1, name(collection));
     const QByteArray result = select.step() ? select.column(0).toByteArray() : QByteArray();
     select.reset();
     return result;
+}
+
+void SyncState::setCollectionValue(Collection collection, const QString& column, const QByteArray& value) {
+    Statement(*m_db, QStringLiteral("UPDATE collections SET %1 = ? WHERE name = ?").arg(column))
+        .bind(1, value)
+        .bind(2, name(collection))
+        .run();
+}
+
+QByteArray SyncState::token(Collection collection) const {
+    return collectionValue(collection, QStringLiteral("token"));
+}
+
+QByteArray SyncState::localVersion(Collection collection) const {
+    return collectionValue(collection, QStringLiteral("local_version"));
 }
 
 QList<SyncItem> SyncState::items(Collection collection) const {
@@ -86,10 +102,11 @@ void SyncState::remove(Collection collection, const QString& href) {
 }
 
 void SyncState::setToken(Collection collection, const QByteArray& token) {
-    Statement(*m_db, QStringLiteral("UPDATE collections SET token = ? WHERE name = ?"))
-        .bind(1, token)
-        .bind(2, name(collection))
-        .run();
+    setCollectionValue(collection, QStringLiteral("token"), token);
+}
+
+void SyncState::setLocalVersion(Collection collection, const QByteArray& version) {
+    setCollectionValue(collection, QStringLiteral("local_version"), version);
 }
 
 void SyncState::commit() {

@@ -38,6 +38,8 @@ public:
     // Forgets the collection's items and token when they were kept for another URL.
     void useUrl(Collection collection, const QUrl& url);
     QByteArray token(Collection collection) const;
+    // The local store's version mark when all its changes had reached the server.
+    QByteArray localVersion(Collection collection) const;
     QList<SyncItem> items(Collection collection) const;
 
     // Changes are written in transactions: begin, any number of changes, commit.
@@ -45,9 +47,13 @@ public:
     void put(Collection collection, const SyncItem& item);
     void remove(Collection collection, const QString& href);
     void setToken(Collection collection, const QByteArray& token);
+    void setLocalVersion(Collection collection, const QByteArray& version);
     void commit();
 
 private:
+    QByteArray collectionValue(Collection collection, const QString& column) const;
+    void setCollectionValue(Collection collection, const QString& column, const QByteArray& value);
+
     std::unique_ptr<RecordTableDb::Connection> m_db;
     std::unique_ptr<RecordTableDb::Transaction> m_transaction;
 };

@@ -32,21 +32,46 @@ qint64 RecordTableBatch::recordCount() const {
     return result;
 }
 
+QString RecordTableBatch::selectSql(const QString& where) const {
+    QStringList columns;
+    for (const FieldDef& field : m_schema.fields())
+        columns << quoted(field.name);
+    return QStringLiteral("SELECT rowid, %1 FROM %2 %3").arg(columns.join(QStringLiteral(", ")), TableSchema::dataTable, where);
+}
+
+std::vector<QVariant> RecordTableBatch::rowValues(Statement& select) const {
+    const auto& fields = m_schema.fields();
+    std::vector<QVariant> record(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i)
+        record[i] = RecordTableValues::toValue(fields[i], select.column(int(i) + 1));
+    return record;
+}
+
 void RecordTableBatch::forEachRecord(
     const std::function<void(qint64 rowId, const std::vector<QVariant>& record)>& visit) const {
-    const auto& fields = m_schema.fields();
-    QStringList columns;
-    for (const FieldDef& field : fields)
-        columns << quoted(field.name);
-    Statement select(*m_db, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                                .arg(columns.join(QStringLiteral(", ")), TableSchema::dataTable));
-    std::vector<QVariant> record(fields.size());
-    while (select.step()) {
-        for (size_t i = 0; i < fields.size(); ++i)
-            record[i] = RecordTableValues::toValue(fields[i], select.column(int(i) + 1));
-        visit(select.columnInt(0), record);
-    }
+    Statement select(*m_db, selectSql(QStringLiteral("ORDER BY rowid")));
+    while (select.step())
+        visit(select.columnInt(0), rowValues(select));
     select.reset();
+}
+
+std::vector<QVariant> RecordTableBatch::asStored(const std::vector<QVariant>& record) const {
+    const auto& fields = m_schema.fields();
+    const std::vector<QVariant> stored = storedValues(record);
+    std::vector<QVariant> result(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i)
+        result[i] = RecordTableValues::toValue(fields[i], stored[i]);
+    return result;
+}
+
+std::vector<QVariant> RecordTableBatch::record(qint64 rowId) const {
+    Statement select(*m_db, selectSql(QStringLiteral("WHERE rowid = ?")));
+    select.bind(1, rowId);
+    std::vector<QVariant> result;
+    if (select.step())
+        result = rowValues(select);
+    select.reset();
+    return result;
 }
 
 void RecordTableBatch::begin() {
@@ -101,6 +126,12 @@ void RecordTableBatch::update(qint64 rowId, const std::vector<QVariant>& record)
     if (sqlite3_changes(m_db->handle()) == 0)
         throw AppError(
             QStringLiteral("The record was deleted by another user of table \"%1\".").arg(m_fileName));
+}
+
+void RecordTableBatch::remove(qint64 rowId) {
+    if (!m_transaction)
+        throw AppError(QStringLiteral("Table \"%1\": write outside a transaction.").arg(m_fileName));
+    Statement(*m_db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(TableSchema::dataTable)).bind(1, rowId).run();
 }
 
 void RecordTableBatch::commit() {

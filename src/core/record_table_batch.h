@@ -33,14 +33,23 @@ public:
     // Every record in the order of its row id (the order of the auto-increment field).
     void forEachRecord(const std::function<void(qint64 rowId, const std::vector<QVariant>& record)>& visit) const;
 
-    // Writing: begin, insert or update any number of records, commit. Leaving without commit
+    // The record as it reads back once written (texts cut to their field's size, blanks
+    // invalid), to compare what is stored with what is about to be.
+    std::vector<QVariant> asStored(const std::vector<QVariant>& record) const;
+    // The record with this row id; empty when there is none.
+    std::vector<QVariant> record(qint64 rowId) const;
+
+    // Writing: begin, insert, update or remove any number of records, commit. Leaving without commit
     // (or by an exception) rolls every write back.
     void begin();
     qint64 insert(const std::vector<QVariant>& record);
     void update(qint64 rowId, const std::vector<QVariant>& record);
+    void remove(qint64 rowId);
     void commit();
 
 private:
+    QString selectSql(const QString& where) const;
+    std::vector<QVariant> rowValues(RecordTableDb::Statement& select) const;
     std::vector<QVariant> storedValues(const std::vector<QVariant>& record) const;
     // Binds the record's columns from the first parameter on; returns how many.
     int bindRecord(RecordTableDb::Statement& statement, const std::vector<QVariant>& record) const;

@@ -1,17 +1,16 @@
 #include "contact_import.h"
 
 #include "contact_card_map.h"
+#include "contact_picture_files.h"
 #include "vcard_reader.h"
 
 #include "contacts/contact_rules.h"
 #include "contacts/contact_tables.h"
 #include "core/app_error.h"
-#include "core/private_files.h"
 #include "core/record_table_batch.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 namespace {
@@ -25,41 +24,6 @@ QString duplicateKey(const ContactCard& contact) {
     return duplicateKey(contact.text(QStringLiteral("SurName")), contact.text(QStringLiteral("FirstName")),
                         contact.fields.value(QStringLiteral("BirthDate")).toDate());
 }
-
-// A name in the data folder that no file has and this import has not taken: the picture
-// rules' name, numbered when it is taken, so no picture of another contact is overwritten.
-QString freePicturePath(const QString& dataDir, const ContactCard& contact, QSet<QString>& taken) {
-    const QString ruleName =
-        ContactRules::pictureCopyPath(dataDir, contact.text(QStringLiteral("FirstName")),
-                                      contact.text(QStringLiteral("SurName")), QLatin1Char('x') + contact.pictureSuffix);
-    QString path = ruleName;
-    const QString stem = ruleName.left(ruleName.size() - contact.pictureSuffix.size());
-    for (int n = 2; QFileInfo::exists(path) || taken.contains(path); ++n)
-        path = stem + QStringLiteral(" (%1)").arg(n) + contact.pictureSuffix;
-    taken.insert(path);
-    return path;
-}
-
-void writePicture(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(file) || file.write(bytes) != bytes.size() ||
-        !file.commit())
-        throw AppError(QStringLiteral("The picture \"%1\" cannot be written: %2").arg(path, file.errorString()));
-}
-
-// Removes the pictures written unless disarmed by a finished import.
-class WrittenPictures {
-public:
-    ~WrittenPictures() {
-        for (const QString& path : m_paths)
-            QFile::remove(path);
-    }
-    void add(const QString& path) { m_paths << path; }
-    void keep() { m_paths.clear(); }
-
-private:
-    QStringList m_paths;
-};
 
 } // namespace
 
@@ -76,6 +40,20 @@ QString ContactImportSummary::text() const {
 }
 
 namespace ContactImport {
+
+std::vector<QVariant> recordOf(const RecordTableBatch& contacts, const ContactCard& contact, const QString& dataDir,
+                               QSet<QString>& takenNames, ContactPictureFiles::Written& pictures) {
+    std::vector<QVariant> record = contacts.blankRecord();
+    for (auto it = contact.fields.constBegin(); it != contact.fields.constEnd(); ++it)
+        record[size_t(contacts.fieldIndex(it.key()))] = it.value();
+    if (!contact.picture.isEmpty()) {
+        const QString path = ContactPictureFiles::freePath(dataDir, contact, takenNames);
+        ContactPictureFiles::write(path, contact.picture);
+        pictures.add(path);
+        record[size_t(contacts.fieldIndex(QStringLiteral("Picture")))] = path;
+    }
+    return record;
+}
 
 ContactImportPlan prepare(const QString& filePath, const QString& dataDir, const Progress& progress) {
     QFile file(filePath);
@@ -136,7 +114,7 @@ void decideDuplicates(ContactImportPlan& plan, const std::function<DuplicateAnsw
 ContactImportSummary apply(const ContactImportPlan& plan, const QString& dataDir, const Progress& progress) {
     RecordTableBatch contacts(dataDir, ContactTables::contactsFile);
     ContactImportSummary summary;
-    WrittenPictures pictures;
+    ContactPictureFiles::Written pictures;
     QSet<QString> takenNames;
     contacts.begin();
     const size_t total = plan.candidates.size();
@@ -147,15 +125,7 @@ ContactImportSummary apply(const ContactImportPlan& plan, const QString& dataDir
             ++summary.skipped;
             continue;
         }
-        std::vector<QVariant> record = contacts.blankRecord();
-        for (auto it = candidate.contact.fields.constBegin(); it != candidate.contact.fields.constEnd(); ++it)
-            record[size_t(contacts.fieldIndex(it.key()))] = it.value();
-        if (!candidate.contact.picture.isEmpty()) {
-            const QString path = freePicturePath(dataDir, candidate.contact, takenNames);
-            writePicture(path, candidate.contact.picture);
-            pictures.add(path);
-            record[size_t(contacts.fieldIndex(QStringLiteral("Picture")))] = path;
-        }
+        const std::vector<QVariant> record = recordOf(contacts, candidate.contact, dataDir, takenNames, pictures);
         if (duplicate && candidate.choice == DuplicateChoice::Replace) {
             contacts.update(candidate.duplicateOf, record);
             ++summary.replaced;

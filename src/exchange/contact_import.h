@@ -1,8 +1,14 @@
 #pragma once
 
 #include "contact_card.h"
+#include "contact_picture_files.h"
+
+#include <QSet>
+#include <QVariant>
 
 #include <functional>
+
+class RecordTableBatch;
 #include <vector>
 
 // Importing a vCard file into Contacts.dat in two steps: prepare() reads and maps every card
@@ -48,6 +54,11 @@ ContactImportPlan prepare(const QString& filePath, const QString& dataDir, const
 // Asks about each duplicate in turn until an answer is given for all.
 void decideDuplicates(ContactImportPlan& plan,
                       const std::function<DuplicateAnswer(const ImportCandidate& candidate)>& ask);
+
+// The contact as a record of `contacts`; its picture is written into the data folder under a
+// free name, and listed in `pictures` so that a write that fails removes it again.
+std::vector<QVariant> recordOf(const RecordTableBatch& contacts, const ContactCard& contact, const QString& dataDir,
+                               QSet<QString>& takenNames, ContactPictureFiles::Written& pictures);
 
 // Writes the plan: pictures into the data folder under free names, then every record in one
 // transaction. On failure the pictures written are removed and the table is as it was.

@@ -98,52 +98,99 @@ bool playsSound(icalcomponent* vevent) {
     return false;
 }
 
-} // namespace
-
-QByteArray write(const QList<ScheduleEvent>& events, const QTimeZone& zone) {
-    IcalText::Component calendar = IcalText::newCalendar();
-    icaltimezone* icalZone = zone.id() == "UTC" ? nullptr : icaltimezone_get_builtin_timezone(zone.id().constData());
-    if (icalZone)
-        icalcomponent_add_component(calendar.get(), icalcomponent_new_clone(icaltimezone_get_component(icalZone)));
-    const icaltimetype stamp = icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
-    for (const ScheduleEvent& event : events) {
-        const auto time = DateText::parseEventTime(event.time);
-        const QDateTime start(event.date, time.value_or(QTime(0, 0)), zone);
-        icalcomponent* vevent = icalcomponent_new_vevent();
-        icalcomponent_add_property(vevent, icalproperty_new_uid(
-            IcalText::uid(event.kind + event.name + event.date.toString(Qt::ISODate) + event.time).toUtf8().constData()));
-        icalcomponent_add_property(vevent, icalproperty_new_dtstamp(stamp));
-        icalcomponent_add_property(vevent, startProperty(start, icalZone));
-        icalcomponent_add_property(vevent, icalproperty_new_summary(summary(event).toUtf8().constData()));
-        icalcomponent_add_property(vevent, icalproperty_new_description(event.name.toUtf8().constData()));
-        icalcomponent_add_property(vevent, icalproperty_new_categories(event.kind.toUtf8().constData()));
-        icalcomponent_add_component(vevent, alarm(event));
-        icalcomponent_add_component(calendar.get(), vevent);
-    }
-    return IcalText::serialize(calendar.get());
+icaltimezone* icalZoneOf(const QTimeZone& zone) {
+    return zone.id() == "UTC" ? nullptr : icaltimezone_get_builtin_timezone(zone.id().constData());
 }
 
-ReadResult read(const QByteArray& data, const QString& fileName, const QTimeZone& zone, const QDateTime& now) {
+// A VCALENDAR with the zone's VTIMEZONE when libical knows the zone.
+IcalText::Component calendarFor(icaltimezone* icalZone) {
+    IcalText::Component calendar = IcalText::newCalendar();
+    if (icalZone)
+        icalcomponent_add_component(calendar.get(), icalcomponent_new_clone(icaltimezone_get_component(icalZone)));
+    return calendar;
+}
+
+void addEvent(icalcomponent* calendar, const ScheduleEvent& event, const QString& uid, const QTimeZone& zone,
+              icaltimezone* icalZone) {
+    const icaltimetype stamp = icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
+    const auto time = DateText::parseEventTime(event.time);
+    const QDateTime start(event.date, time.value_or(QTime(0, 0)), zone);
+    icalcomponent* vevent = icalcomponent_new_vevent();
+    icalcomponent_add_property(vevent, icalproperty_new_uid(uid.toUtf8().constData()));
+    icalcomponent_add_property(vevent, icalproperty_new_dtstamp(stamp));
+    icalcomponent_add_property(vevent, startProperty(start, icalZone));
+    icalcomponent_add_property(vevent, icalproperty_new_summary(summary(event).toUtf8().constData()));
+    icalcomponent_add_property(vevent, icalproperty_new_description(event.name.toUtf8().constData()));
+    icalcomponent_add_property(vevent, icalproperty_new_categories(event.kind.toUtf8().constData()));
+    icalcomponent_add_component(vevent, alarm(event));
+    icalcomponent_add_component(calendar, vevent);
+}
+
+// The event of a VEVENT in the zone's wall-clock time. Without a start time (`start` empty)
+// only its name is filled in.
+ScheduleEvent eventOf(icalcomponent* calendar, icalcomponent* vevent, const QTimeZone& zone,
+                      std::optional<QDateTime>& start) {
+    ScheduleEvent event;
+    event.name = IcalText::text(icalcomponent_get_description(vevent));
+    if (event.name.isEmpty())
+        event.name = IcalText::text(icalcomponent_get_summary(vevent));
+    start = startOf(calendar, vevent, zone);
+    if (!start)
+        return event;
+    event.kind = kindOf(vevent);
+    event.date = start->date();
+    event.time = DateText::eventTime(start->time());
+    event.sound = soundText(playsSound(vevent));
+    return event;
+}
+
+IcalText::Component parse(const QByteArray& data, const QString& fileName) {
     IcalText::Component calendar(icalparser_parse_string(data.constData()));
     if (!calendar || icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT)
         throw AppError(QStringLiteral("\"%1\" is not an iCalendar file.").arg(fileName));
+    return calendar;
+}
+
+} // namespace
+
+QByteArray write(const QList<ScheduleEvent>& events, const QTimeZone& zone) {
+    icaltimezone* icalZone = icalZoneOf(zone);
+    IcalText::Component calendar = calendarFor(icalZone);
+    for (const ScheduleEvent& event : events)
+        addEvent(calendar.get(), event,
+                 IcalText::uid(event.kind + event.name + event.date.toString(Qt::ISODate) + event.time), zone, icalZone);
+    return IcalText::serialize(calendar.get());
+}
+
+QByteArray writeEvent(const ScheduleEvent& event, const QString& uid, const QTimeZone& zone) {
+    icaltimezone* icalZone = icalZoneOf(zone);
+    IcalText::Component calendar = calendarFor(icalZone);
+    addEvent(calendar.get(), event, uid, zone, icalZone);
+    return IcalText::serialize(calendar.get());
+}
+
+std::optional<CalendarEvent> readEvent(const QByteArray& data, const QString& name, const QTimeZone& zone) {
+    IcalText::Component calendar = parse(data, name);
+    icalcomponent* vevent = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
+    if (!vevent)
+        return std::nullopt;
+    std::optional<QDateTime> start;
+    const ScheduleEvent event = eventOf(calendar.get(), vevent, zone, start);
+    if (!start)
+        return std::nullopt;
+    return CalendarEvent{event, IcalText::text(icalcomponent_get_uid(vevent))};
+}
+
+ReadResult read(const QByteArray& data, const QString& fileName, const QTimeZone& zone, const QDateTime& now) {
+    IcalText::Component calendar = parse(data, fileName);
     ReadResult result;
     for (icalcomponent* vevent = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT); vevent;
          vevent = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
-        ScheduleEvent event;
-        event.name = IcalText::text(icalcomponent_get_description(vevent));
-        if (event.name.isEmpty())
-            event.name = IcalText::text(icalcomponent_get_summary(vevent));
-        const auto start = startOf(calendar.get(), vevent, zone);
-        if (!start) {
+        std::optional<QDateTime> start;
+        const ScheduleEvent event = eventOf(calendar.get(), vevent, zone, start);
+        if (!start)
             result.skipped << QStringLiteral("\"%1\": no start time").arg(event.name);
-            continue;
-        }
-        event.kind = kindOf(vevent);
-        event.date = start->date();
-        event.time = DateText::eventTime(start->time());
-        event.sound = soundText(playsSound(vevent));
-        if (*start < now)
+        else if (*start < now)
             result.past << QStringLiteral("%1 %2 \"%3\"").arg(DateText::date(event.date), event.time, event.name);
         else
             result.events << event;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QStringList>
 #include <QTimeZone>
+#include <optional>
 
 // Schedule events as iCalendar (through libical): each event a VEVENT at its minute, with a
 // VALARM at that minute (AUDIO when it plays its sound, DISPLAY otherwise), its kind in
@@ -16,6 +17,17 @@
 namespace ScheduleCalendar {
 
 QByteArray write(const QList<ScheduleEvent>& events, const QTimeZone& zone);
+
+// One event as a calendar object of its own (a CalDAV resource) with the given UID.
+QByteArray writeEvent(const ScheduleEvent& event, const QString& uid, const QTimeZone& zone);
+
+struct CalendarEvent {
+    ScheduleEvent event;
+    QString uid;
+};
+// The first VEVENT of a calendar object, past or not; nullopt when there is none or it has
+// no start time. Raises AppError naming `name` for text that is not iCalendar.
+std::optional<CalendarEvent> readEvent(const QByteArray& data, const QString& name, const QTimeZone& zone);
 
 struct ReadResult {
     QList<ScheduleEvent> events; // to import, in the zone's wall-clock time

@@ -6,7 +6,7 @@
 
 // One item of a collection as a listing names it.
 struct DavEntry {
-    QString href;     // the path as the server gives it
+    QString href;     // the path, percent-encoded as hrefFor encodes it whatever way the server chose
     QByteArray etag;  // quotes kept
 };
 
@@ -44,8 +44,10 @@ public:
     DavChanges changesSince(const QByteArray& token);
 
     // The texts of the items, by multiget REPORTs in batches; an item gone meanwhile is left
-    // out. `progress` is told how many were fetched so far.
+    // out. `progress` is told after each batch how many of `hrefs` were asked for so far.
     QList<DavResource> fetch(const QStringList& hrefs, const std::function<void(int fetched)>& progress = {});
+    // How many items one multiget asks for.
+    void setFetchBatchSize(int size) { m_fetchBatchSize = qMax(1, size); }
 
     struct PutResult {
         bool conflict = false; // 412: the item changed (or, for a create, exists) on the server
@@ -65,7 +67,10 @@ public:
     QString hrefFor(const QString& uid) const;
 
 private:
+    DavChanges completeListing();
+
     DavSession& m_session;
     QUrl m_url;
     Kind m_kind;
+    int m_fetchBatchSize = 500;
 };

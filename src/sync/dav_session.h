@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mail/curl_transfer.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -28,7 +30,8 @@ struct DavReply {
 // verified, basic or digest login, and an abort flag the owner sets to end a request early.
 class DavSession {
 public:
-    DavSession(const DavAccount& account, const std::atomic_bool& abort);
+    DavSession(const DavAccount& account, const std::atomic_bool& abort,
+               const CurlTransfer::Timeouts& timeouts = {});
     ~DavSession();
     DavSession(const DavSession&) = delete;
     DavSession& operator=(const DavSession&) = delete;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app_context.h"
+#include "core/worker_outcome.h"
 
 #include <QObject>
 #include <QString>
@@ -37,6 +38,14 @@ Q_SIGNALS:
 
 private:
     struct Run;
+    // The worker's first step: the address book synced, the calendar's changes fetched.
+    struct RemoteStep;
+    void remoteStepDone(const WorkerOutcome<RemoteStep>& outcome);
+    void setStatus(const QString& status);
+    // Told from the worker thread; shown on this one.
+    void reportProgress(const QString& text);
+    void end(const QString& outcome, bool ok);
+
     AppContext& m_context;
     std::function<ScheduleStore*()> m_openSchedule;
     QTimer m_timer;

@@ -50,6 +50,7 @@ struct BackupDataFolder {
 
     void fill() const {
         writeFile(data(QStringLiteral("Nopicture.jpg")), "placeholder picture");
+        writeFile(data(QStringLiteral("Sync.dat")), randomBytes(1500));
         writeFile(data(QStringLiteral("shared.jpg")), QByteArray(70000, 'S'));
         writeFile(data(QStringLiteral("own.jpg")), randomBytes(5000));
         writeContacts({data(QStringLiteral("shared.jpg")), QString(), QStringLiteral("own.jpg"),

@@ -36,8 +36,8 @@ private slots:
             BackupWork::backup(BackupSets::files(home.folders(), BackupSets::allSets()), target, {});
         // The shared picture is stored once per contact naming it; a picture that is gone and
         // the table companions this platform never makes are passed over without a word.
-        const QStringList expected{u"Contacts.dat"_s,   u"Nopicture.jpg"_s, u"shared.jpg"_s,
-                                   u"own.jpg"_s,        u"shared.jpg"_s,    u"Entries.dat"_s,
+        const QStringList expected{u"Contacts.dat"_s,   u"Nopicture.jpg"_s, u"Sync.dat"_s,
+                                   u"shared.jpg"_s,     u"own.jpg"_s,       u"shared.jpg"_s,    u"Entries.dat"_s,
                                    u"Cities.dat"_s,     u"Countries.dat"_s, u"BloodTypes.dat"_s,
                                    u"Categories.dat"_s, u"Interests.dat"_s, u"Quillory.ini"_s};
         QCOMPARE(memberNames(target), expected);

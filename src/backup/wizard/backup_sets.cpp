@@ -40,7 +40,8 @@ QStringList setFiles(const AppFolders& folders, Set set) {
     };
     switch (set) {
     case Set::Contacts:
-        return inData({u"Contacts.idx"_s, u"Contacts.dat"_s, u"Contacts.blb"_s, u"Nopicture.jpg"_s}) +
+        // The sync state goes with the contacts it describes.
+        return inData({u"Contacts.idx"_s, u"Contacts.dat"_s, u"Contacts.blb"_s, u"Nopicture.jpg"_s, u"Sync.dat"_s}) +
                contactPictures(folders.dataDir());
     case Set::Diary:
         return inData({u"Entries.dat"_s});

@@ -1,0 +1,92 @@
+#include "events_sync_local.h"
+
+#include "core/app_error.h"
+#include "exchange/schedule_calendar.h"
+#include "schedule/schedule_store.h"
+
+#include <QCryptographicHash>
+
+namespace {
+
+QByteArray hashOf(const ScheduleEvent& event) {
+    const QString joined = QStringList{event.name, event.kind, event.date.toString(Qt::ISODate), event.time, event.sound}
+                               .join(QChar(0x1f));
+    return QCryptographicHash::hash(joined.toUtf8(), QCryptographicHash::Sha1);
+}
+
+} // namespace
+
+EventsSyncLocal::EventsSyncLocal(ScheduleStore& store, const QTimeZone& zone)
+    : m_store(store)
+    , m_zone(zone) {}
+
+QString EventsSyncLocal::conflictMark() {
+    return QStringLiteral(" (conflict copy)");
+}
+
+int EventsSyncLocal::rowOf(const QString& key) const {
+    const int row = m_store.rowOf(key.toULongLong());
+    if (row < 0)
+        throw AppError(QStringLiteral("The event was deleted meanwhile."));
+    return row;
+}
+
+LocalItem EventsSyncLocal::itemAt(int row) const {
+    const ScheduleEvent event = m_store.at(row);
+    const QByteArray hash = hashOf(event);
+    return {QString::number(m_store.idAt(row)), hash, event.name, hash};
+}
+
+ScheduleEvent EventsSyncLocal::eventOf(const QByteArray& text) const {
+    return calendarEventOf(text).event;
+}
+
+ScheduleCalendar::CalendarEvent EventsSyncLocal::calendarEventOf(const QByteArray& text) const {
+    auto read = ScheduleCalendar::readEvent(text, QStringLiteral("the server's event"), m_zone);
+    if (!read)
+        throw AppError(QStringLiteral("the event has no start time"));
+    return std::move(*read);
+}
+
+QList<LocalItem> EventsSyncLocal::items() {
+    QList<LocalItem> result;
+    for (int row = 0; row < m_store.count(); ++row)
+        result << itemAt(row);
+    return result;
+}
+
+RemoteForm EventsSyncLocal::read(const QByteArray& text) {
+    const ScheduleCalendar::CalendarEvent read = calendarEventOf(text);
+    return {hashOf(read.event), read.uid};
+}
+
+bool EventsSyncLocal::sameContent(const QString& key, const QByteArray& text) {
+    return m_store.at(rowOf(key)) == eventOf(text);
+}
+
+LocalItem EventsSyncLocal::store(const QString& key, const QByteArray& text) {
+    const ScheduleEvent event = eventOf(text);
+    if (key.isEmpty())
+        return itemAt(m_store.append(event));
+    const int row = rowOf(key);
+    const EventRecord record = ScheduleStore::toRecord(event);
+    QList<std::pair<int, QVariant>> fields;
+    for (int field = 0; field < record.size(); ++field)
+        fields.append({field, record.at(field)});
+    m_store.change(row, fields);
+    return itemAt(row);
+}
+
+LocalItem EventsSyncLocal::copyAsConflict(const QString& key) {
+    ScheduleEvent copy = m_store.at(rowOf(key));
+    copy.name += conflictMark();
+    return itemAt(m_store.append(copy));
+}
+
+void EventsSyncLocal::remove(const QString& key) {
+    m_store.remove(rowOf(key));
+}
+
+QByteArray EventsSyncLocal::text(const QString& key, const QString& uid) {
+    return ScheduleCalendar::writeEvent(m_store.at(rowOf(key)), uid, m_zone);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "dav_collection.h"
+#include "sync_local.h"
+#include "sync_state.h"
+
+#include <functional>
+
+// Two-way sync of one collection in three steps, so that each runs where its side lives:
+// fetchRemote (worker: what changed on the server, with its texts), applyRemote (where the
+// local store lives: the server's changes into it, conflicts settled), then planPush (there
+// too: what changed here) and executePush (worker: that to the server).
+//
+// Nothing is lost and nothing doubles when a sync stops at any point: an item that changed
+// on both sides keeps the server's version and a conflict copy of the local one; an item
+// that arrives from the server with the same content as a local one nobody paired yet is
+// taken as that one (the sync that stopped after writing but before noting it); the sync
+// token is kept only with the state it belongs to.
+namespace SyncEngine {
+
+// "Sending contacts: 200 of 10000", for the status line.
+using Progress = std::function<void(const QString& text)>;
+
+struct Counts {
+    int received = 0;      // items new or changed here from the server
+    int removedHere = 0;   // items deleted here because the server deleted them
+    int sent = 0;          // items new or changed on the server from here
+    int removedThere = 0;  // items deleted on the server because they were deleted here
+    int conflicts = 0;     // items changed on both sides: the local version kept as a copy
+    int postponed = 0;     // items the server changed while this sync sent them: next time
+    QStringList remarks;   // server items this side could not read, in words
+
+    Counts& operator+=(const Counts& other);
+};
+
+struct RemoteChanges {
+    QList<DavResource> changed; // new or changed since the state, with their texts
+    QStringList removed;        // hrefs the state knows that the server no longer has
+    QByteArray token;           // the collection's sync token to keep with the state
+};
+
+RemoteChanges fetchRemote(DavCollection& collection, const QList<SyncItem>& state, const QByteArray& token,
+                          const Progress& progress);
+
+Counts applyRemote(const RemoteChanges& remote, SyncLocal& local, SyncState& state, SyncState::Collection kind);
+
+struct PushPlan {
+    struct Put {
+        QString href;       // empty for a new item: the collection names it after its UID
+        QString uid;
+        QByteArray ifMatch; // empty for a new item
+        QByteArray text;
+        QByteArray hash;
+        QString anchor;
+    };
+    QList<Put> puts;
+    QList<SyncItem> deletes;
+};
+
+PushPlan planPush(SyncLocal& local, const SyncState& state, SyncState::Collection kind);
+
+Counts executePush(const PushPlan& plan, DavCollection& collection, SyncState& state, SyncState::Collection kind,
+                   const Progress& progress);
+
+} // namespace SyncEngine

@@ -1,0 +1,202 @@
+#include "sync_service.h"
+
+#include "contacts_sync.h"
+#include "events_sync_local.h"
+#include "sync_account.h"
+#include "sync_password.h"
+
+#include "core/app_folders.h"
+#include "core/clock.h"
+#include "core/connection_state.h"
+#include "core/worker_outcome.h"
+#include "mail/background_job.h"
+#include "schedule/schedule_store.h"
+
+#include <QTimeZone>
+
+namespace {
+
+QString countsText(const SyncEngine::Counts& counts) {
+    QStringList parts;
+    const auto add = [&parts](int n, const char* what) {
+        if (n)
+            parts << QStringLiteral("%1 %2").arg(n).arg(QLatin1String(what));
+    };
+    add(counts.received, "received");
+    add(counts.sent, "sent");
+    add(counts.removedHere, "deleted here");
+    add(counts.removedThere, "deleted on the server");
+    add(counts.conflicts, "kept as conflict copies");
+    add(counts.postponed, "left for the next sync");
+    QString text = parts.isEmpty() ? QStringLiteral("nothing changed") : parts.join(QStringLiteral(", "));
+    if (!counts.remarks.isEmpty())
+        text += QStringLiteral("; not read: ") + counts.remarks.join(QStringLiteral("; "));
+    return text;
+}
+
+} // namespace
+
+struct SyncService::RemoteStep {
+    SyncEngine::Counts contacts;
+    std::optional<SyncEngine::RemoteChanges> events;
+};
+
+struct SyncService::Run {
+    BackgroundJob job;
+    SyncPassword* password = nullptr;
+    QString passwordText;
+    bool passwordLoaded = false;
+    bool wanted = false; // a sync was asked for before the password was read
+    SyncAccount account;
+    SyncEngine::Counts counts;
+    std::unique_ptr<ScheduleStore> ownSchedule;
+};
+
+SyncService::SyncService(AppContext& context, std::function<ScheduleStore*()> openSchedule, QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_openSchedule(std::move(openSchedule))
+    , m_status(QStringLiteral("Not synced yet."))
+    , m_run(std::make_unique<Run>()) {
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (m_context.connection.isConnected())
+            syncNow();
+    });
+    connect(&m_context.connection, &ConnectionState::connectedChanged, this, [this](bool connected) {
+        if (connected && m_run->account.isSet())
+            syncNow();
+    });
+}
+
+SyncService::~SyncService() = default;
+
+bool SyncService::isRunning() const {
+    return m_run->job.isRunning();
+}
+
+void SyncService::start() {
+    m_run->account = SyncAccount::read(m_context.store);
+    m_timer.stop();
+    if (m_run->account.minutes > 0) {
+        m_timer.setInterval(std::chrono::minutes(m_run->account.minutes));
+        m_timer.start();
+    }
+    if (!m_run->password) {
+        m_run->password = new SyncPassword(m_context.store, this);
+        connect(m_run->password, &KeyringPassword::loaded, this, [this](const QString& password) {
+            m_run->passwordText = password;
+            m_run->passwordLoaded = true;
+            if (std::exchange(m_run->wanted, false))
+                syncNow();
+        });
+    }
+    m_run->passwordLoaded = false;
+    m_run->password->load();
+}
+
+void SyncService::setStatus(const QString& status) {
+    m_status = status;
+    Q_EMIT statusChanged(status);
+}
+
+void SyncService::end(const QString& outcome, bool ok) {
+    m_run->ownSchedule.reset();
+    setStatus(QStringLiteral("Last sync %1: %2")
+                  .arg(m_context.clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm")), outcome));
+    Q_EMIT finished(ok);
+}
+
+void SyncService::reportProgress(const QString& text) {
+    QMetaObject::invokeMethod(this, [this, text] { setStatus(QStringLiteral("Syncing: ") + text); }, Qt::QueuedConnection);
+}
+
+void SyncService::syncNow() {
+    if (isRunning())
+        return;
+    const SyncAccount account = m_run->account;
+    if (!account.isSet()) {
+        setStatus(QStringLiteral("No sync account is set up."));
+        return;
+    }
+    if (!m_run->passwordLoaded) {
+        m_run->wanted = true;
+        return;
+    }
+    setStatus(QStringLiteral("Syncing..."));
+    const DavAccount dav{account.server, account.user, m_run->passwordText};
+    const QString dataDir = m_context.folders.dataDir();
+    const QDateTime now = m_context.clock.now();
+    m_run->job.start(this, [this, dav, account, dataDir, now](const std::atomic_bool& abort) {
+        auto outcome = attemptWork<RemoteStep>([&] {
+            DavSession session(dav, abort);
+            const auto progress = [this](const QString& text) { reportProgress(text); };
+            RemoteStep step;
+            if (!account.addressBook.isEmpty())
+                step.contacts = ContactsSync::run(session, account.addressBook, dataDir, now, progress);
+            if (!account.calendar.isEmpty()) {
+                constexpr auto kind = SyncState::Collection::Events;
+                SyncState state(dataDir);
+                state.useUrl(kind, account.calendar);
+                DavCollection calendar(session, account.calendar, DavCollection::Kind::Calendar);
+                step.events = SyncEngine::fetchRemote(calendar, state.items(kind), state.token(kind), progress);
+            }
+            return step;
+        });
+        return [this, outcome = std::move(outcome)] { remoteStepDone(outcome); };
+    });
+}
+
+void SyncService::remoteStepDone(const WorkerOutcome<RemoteStep>& outcome) {
+    if (const auto* error = std::get_if<QString>(&outcome)) {
+        end(QStringLiteral("failed. ") + *error, false);
+        return;
+    }
+    const RemoteStep& step = std::get<RemoteStep>(outcome);
+    m_run->counts = step.contacts;
+    const SyncEngine::Counts& c = step.contacts;
+    if (c.received || c.removedHere || c.conflicts)
+        Q_EMIT contactsChanged();
+    if (!step.events) {
+        end(QStringLiteral("done, ") + countsText(m_run->counts) + QLatin1Char('.'), true);
+        return;
+    }
+    // The events change here, on the store the Schedule window shows.
+    SyncEngine::PushPlan plan;
+    try {
+        ScheduleStore* store = m_openSchedule ? m_openSchedule() : nullptr;
+        if (!store) {
+            m_run->ownSchedule = std::make_unique<ScheduleStore>(m_context.store);
+            m_run->ownSchedule->load();
+            store = m_run->ownSchedule.get();
+        }
+        constexpr auto kind = SyncState::Collection::Events;
+        SyncState state(m_context.folders.dataDir());
+        EventsSyncLocal local(*store, QTimeZone::systemTimeZone());
+        m_run->counts += SyncEngine::applyRemote(*step.events, local, state, kind);
+        plan = SyncEngine::planPush(local, state, kind);
+    } catch (const AppError& error) {
+        end(QStringLiteral("failed. ") + error.message(), false);
+        return;
+    }
+    m_run->ownSchedule.reset();
+    const DavAccount dav{m_run->account.server, m_run->account.user, m_run->passwordText};
+    const QUrl calendarUrl = m_run->account.calendar;
+    const QString dataDir = m_context.folders.dataDir();
+    m_run->job.start(this, [this, dav, calendarUrl, dataDir, plan = std::move(plan)](const std::atomic_bool& abort) {
+        auto outcome = attemptWork<SyncEngine::Counts>([&] {
+            DavSession session(dav, abort);
+            DavCollection calendar(session, calendarUrl, DavCollection::Kind::Calendar);
+            SyncState state(dataDir);
+            return SyncEngine::executePush(plan, calendar, state, SyncState::Collection::Events,
+                                           [this](const QString& text) { reportProgress(text); });
+        });
+        return [this, outcome = std::move(outcome)] {
+            if (const auto* error = std::get_if<QString>(&outcome)) {
+                end(QStringLiteral("failed. ") + *error, false);
+                return;
+            }
+            m_run->counts += std::get<SyncEngine::Counts>(outcome);
+            end(QStringLiteral("done, ") + countsText(m_run->counts) + QLatin1Char('.'), true);
+        };
+    });
+}

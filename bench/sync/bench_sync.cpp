@@ -28,7 +28,7 @@ RadicaleServer& server() {
     static std::unique_ptr<RadicaleServer> started = [] {
         auto radicale = std::make_unique<RadicaleServer>();
         if (!radicale->start())
-            qFatal("radicale did not start: %s", qPrintable(radicale->log()));
+            qFatal("radicale did not start: %s", qPrintable(radicale->error()));
         return radicale;
     }();
     return *started;
@@ -36,7 +36,8 @@ RadicaleServer& server() {
 
 QUrl newAddressBook() {
     static int number = 0;
-    return server().createAddressBook(QStringLiteral("bench%1").arg(++number));
+    const QString name = QStringLiteral("bench%1").arg(++number);
+    return server().createAddressBook(name, name);
 }
 
 // A home of the program with its sync service, its account on the server set up.

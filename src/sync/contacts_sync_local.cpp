@@ -62,7 +62,7 @@ QByteArray ContactsSyncLocal::contentKeyOf(const std::vector<QVariant>& record) 
 LocalItem ContactsSyncLocal::itemOf(qint64 rowId, const std::vector<QVariant>& record) const {
     const QByteArray content = contentKeyOf(record);
     // The picture's path stands for the picture: choosing another one changes the contact.
-    const QByteArray hash = QCryptographicHash::hash(content + record[size_t(m_picture)].toString().toUtf8(),
+    const QByteArray hash = QCryptographicHash::hash(QByteArray(content + record[size_t(m_picture)].toString().toUtf8()),
                                                      QCryptographicHash::Sha1);
     return {QString::number(rowId), hash, QString::number(rowId), content};
 }

@@ -183,19 +183,19 @@ void SyncService::remoteStepDone(const WorkerOutcome<RemoteStep>& outcome) {
     const QUrl calendarUrl = m_run->account.calendar;
     const QString dataDir = m_context.folders.dataDir();
     m_run->job.start(this, [this, dav, calendarUrl, dataDir, plan = std::move(plan)](const std::atomic_bool& abort) {
-        auto outcome = attemptWork<SyncEngine::Counts>([&] {
+        auto pushed = attemptWork<SyncEngine::Counts>([&] {
             DavSession session(dav, abort);
             DavCollection calendar(session, calendarUrl, DavCollection::Kind::Calendar);
             SyncState state(dataDir);
             return SyncEngine::executePush(plan, calendar, state, SyncState::Collection::Events,
                                            [this](const QString& text) { reportProgress(text); });
         });
-        return [this, outcome = std::move(outcome)] {
-            if (const auto* error = std::get_if<QString>(&outcome)) {
+        return [this, pushed = std::move(pushed)] {
+            if (const auto* error = std::get_if<QString>(&pushed)) {
                 end(QStringLiteral("failed. ") + *error, false);
                 return;
             }
-            m_run->counts += std::get<SyncEngine::Counts>(outcome);
+            m_run->counts += std::get<SyncEngine::Counts>(pushed);
             end(QStringLiteral("done, ") + countsText(m_run->counts) + QLatin1Char('.'), true);
         };
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync/dav_session.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -24,6 +26,8 @@ public:
     QString error() const { return m_error; }
     // "http://127.0.0.1:<port>/".
     QUrl url() const;
+    // The user's login at url().
+    DavAccount account() const { return {url(), UserName, Password}; }
 
     // A new collection of the user, made the way radicale stores one (it need not be
     // running); its URL. `components` are a calendar's, e.g. {"VEVENT"}.

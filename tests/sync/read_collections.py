@@ -1,12 +1,12 @@
 #!/usr/bin/python3
-"""Prints every card and event radicale keeps under a storage folder, as read by vobject."""
+"""Prints every card and event radicale keeps in the collection folders given, as read by vobject."""
 import os
 import sys
 
 import vobject
 
-for folder, _, files in os.walk(sys.argv[1]):
-    for name in sorted(files):
+for folder in sys.argv[1:]:
+    for name in sorted(os.listdir(folder)):
         path = os.path.join(folder, name)
         if name.endswith(".vcf"):
             with open(path, encoding="utf-8") as f:

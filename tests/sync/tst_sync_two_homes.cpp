@@ -12,7 +12,7 @@
 #include <QtTest>
 #include <csignal>
 
-using Fields = QHash<QString, QVariant>;
+using namespace Qt::StringLiterals;
 
 // Two computers of one user in step through a real CardDAV/CalDAV server.
 class TestSyncTwoHomes : public QObject {
@@ -31,14 +31,15 @@ private:
 private Q_SLOTS:
     void initTestCase() {
         m_server = std::make_unique<RadicaleServer>();
-        QVERIFY2(m_server->start(), qPrintable(m_server->log()));
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
     }
 
     // Every test starts with an empty address book and calendar of its own.
     void init() {
         ++m_collection;
-        m_addressBook = m_server->createAddressBook(QStringLiteral("contacts%1").arg(m_collection));
-        m_calendar = m_server->createCalendar(QStringLiteral("calendar%1").arg(m_collection));
+        m_addressBook = m_server->createAddressBook(u"contacts%1"_s.arg(m_collection), u"Contacts"_s);
+        m_calendar = m_server->createCalendar(u"calendar%1"_s.arg(m_collection), u"Calendar"_s,
+                                              {u"VEVENT"_s});
     }
 
     void contactsTravelBothWays() {
@@ -49,21 +50,21 @@ private Q_SLOTS:
         QByteArray picture;
         QBuffer buffer(&picture);
         QVERIFY(image.save(&buffer, "PNG"));
-        const QString picturePath = a->dataDir() + QStringLiteral("/anne.png");
+        const QString picturePath = a->dataDir() + u"/anne.png"_s;
         writeFile(picturePath, picture);
-        a->addContact({{"FirstName", "Anne"}, {"SurName", "Lee"}, {"MobilePhone", "+44 20 7946 0000"},
-                       {"BirthDate", QDate(1980, 2, 29)}, {"Notes", "first line\r\nsecond line"}, {"Picture", picturePath}});
+        a->addContact({{u"FirstName"_s, u"Anne"_s}, {u"SurName"_s, u"Lee"_s}, {u"MobilePhone"_s, u"+44 20 7946 0000"_s},
+                       {u"BirthDate"_s, QDate(1980, 2, 29)}, {u"Notes"_s, u"first line\r\nsecond line"_s}, {u"Picture"_s, picturePath}});
         QCOMPARE(a->sync().sent, 1);
         QCOMPARE(b->sync().received, 1);
-        const QStringList fields{"MobilePhone", "BirthDate", "Notes"};
+        const QStringList fields{u"MobilePhone"_s, u"BirthDate"_s, u"Notes"_s};
         QCOMPARE(b->contacts(fields), a->contacts(fields));
-        QCOMPARE(readFile(b->field(b->contactNamed("Anne"), "Picture")), picture);
+        QCOMPARE(readFile(b->field(b->contactNamed(u"Anne"_s), u"Picture"_s)), picture);
 
-        b->changeContact(b->contactNamed("Anne"), "MobilePhone", "+44 20 7946 1111");
-        b->addContact({{"FirstName", "Bob"}, {"SurName", "Ray"}});
+        b->changeContact(b->contactNamed(u"Anne"_s), u"MobilePhone"_s, u"+44 20 7946 1111"_s);
+        b->addContact({{u"FirstName"_s, u"Bob"_s}, {u"SurName"_s, u"Ray"_s}});
         QCOMPARE(b->sync().sent, 2);
         QCOMPARE(a->sync().received, 2);
-        QCOMPARE(a->contacts({"MobilePhone"}), QStringList({"Anne Lee +44 20 7946 1111", "Bob Ray "}));
+        QCOMPARE(a->contacts({u"MobilePhone"_s}), QStringList({u"Anne Lee +44 20 7946 1111"_s, u"Bob Ray "_s}));
 
         // In step: nothing goes either way any more.
         for (SyncMachine* m : {a.get(), b.get()}) {
@@ -75,41 +76,42 @@ private Q_SLOTS:
     void contactChangedOnBothKeepsBothVersions() {
         auto a = machine();
         auto b = machine();
-        a->addContact({{"FirstName", "Anne"}, {"SurName", "Lee"}, {"Notes", "met in Leeds"}});
+        a->addContact({{u"FirstName"_s, u"Anne"_s}, {u"SurName"_s, u"Lee"_s}, {u"Notes"_s, u"met in Leeds"_s}});
         a->sync();
         b->sync();
-        a->changeContact(a->contactNamed("Anne"), "MobilePhone", "111");
+        a->changeContact(a->contactNamed(u"Anne"_s), u"MobilePhone"_s, u"111"_s);
         a->sync();
-        b->changeContact(b->contactNamed("Anne"), "MobilePhone", "222");
+        b->changeContact(b->contactNamed(u"Anne"_s), u"MobilePhone"_s, u"222"_s);
         const SyncEngine::Counts counts = b->sync();
         QCOMPARE(counts.conflicts, 1);
         QCOMPARE(counts.sent, 1); // the conflict copy
         a->sync();
         for (SyncMachine* m : {a.get(), b.get()}) {
-            QCOMPARE(m->contacts({"MobilePhone"}), QStringList({"Anne Lee 111", "Anne Lee 222"}));
-            QStringList notes = m->contacts({"Notes"});
-            QVERIFY2(notes.last().startsWith("Anne Lee Conflict copy: ") || notes.first().startsWith("Anne Lee Conflict copy: "),
-                     qPrintable(notes.join('|')));
-            QVERIFY(notes.join('|').contains("met in Leeds"));
+            QCOMPARE(m->contacts({u"MobilePhone"_s}), QStringList({u"Anne Lee 111"_s, u"Anne Lee 222"_s}));
+            QStringList notes = m->contacts({u"Notes"_s});
+            // The copy is marked, and both keep what the notes said.
+            QVERIFY2(notes.first().startsWith(u"Anne Lee Conflict copy: "_s), qPrintable(notes.join(u'|')));
+            QVERIFY(notes.first().endsWith(u"met in Leeds"_s));
+            QCOMPARE(notes.last(), u"Anne Lee met in Leeds"_s);
         }
     }
 
     void deletionsTravel() {
         auto a = machine();
         auto b = machine();
-        a->addContact({{"FirstName", "Anne"}, {"SurName", "Lee"}});
-        a->addContact({{"FirstName", "Bob"}, {"SurName", "Ray"}});
-        a->schedule().append(ScheduleEvent{"Dentist", "Appointment", QDate(2027, 1, 5), "09:30", "Yes"});
+        a->addContact({{u"FirstName"_s, u"Anne"_s}, {u"SurName"_s, u"Lee"_s}});
+        a->addContact({{u"FirstName"_s, u"Bob"_s}, {u"SurName"_s, u"Ray"_s}});
+        a->schedule().append(ScheduleEvent{u"Dentist"_s, u"Appointment"_s, QDate(2027, 1, 5), u"09:30"_s, u"Yes"_s});
         a->sync();
         b->sync();
         QCOMPARE(b->contacts().size(), 2);
-        b->removeContact(b->contactNamed("Bob"));
+        b->removeContact(b->contactNamed(u"Bob"_s));
         b->schedule().remove(0);
         const SyncEngine::Counts sent = b->sync();
         QCOMPARE(sent.removedThere, 2);
         const SyncEngine::Counts received = a->sync();
         QCOMPARE(received.removedHere, 2);
-        QCOMPARE(a->contacts(), QStringList({"Anne Lee"}));
+        QCOMPARE(a->contacts(), QStringList({u"Anne Lee"_s}));
         QVERIFY(a->events().isEmpty());
     }
 
@@ -118,11 +120,11 @@ private Q_SLOTS:
     void eventsAcrossTimeZones() {
         auto berlin = machine("Europe/Berlin");
         auto newYork = machine("America/New_York");
-        berlin->schedule().append(ScheduleEvent{"Call Jo", "Call", QDate(2027, 3, 27), "10:00", "No"});
-        berlin->schedule().append(ScheduleEvent{"Board meeting", "Business", QDate(2027, 3, 28), "10:00", "Yes"});
+        berlin->schedule().append(ScheduleEvent{u"Call Jo"_s, u"Call"_s, QDate(2027, 3, 27), u"10:00"_s, u"No"_s});
+        berlin->schedule().append(ScheduleEvent{u"Board meeting"_s, u"Business"_s, QDate(2027, 3, 28), u"10:00"_s, u"Yes"_s});
         QCOMPARE(berlin->sync().sent, 2);
         QCOMPARE(newYork->sync().received, 2);
-        QCOMPARE(newYork->events(), QStringList({"2027-03-27 05:00 Call Call Jo", "2027-03-28 04:00 Business Board meeting"}));
+        QCOMPARE(newYork->events(), QStringList({u"2027-03-27 05:00 Call Call Jo"_s, u"2027-03-28 04:00 Business Board meeting"_s}));
         const auto counts = berlin->sync();
         QCOMPARE(counts.received + counts.sent, 0);
     }
@@ -130,16 +132,16 @@ private Q_SLOTS:
     void eventChangedOnBothKeepsBothVersions() {
         auto a = machine();
         auto b = machine();
-        a->schedule().append(ScheduleEvent{"Dentist", "Appointment", QDate(2027, 1, 5), "09:30", "Yes"});
+        a->schedule().append(ScheduleEvent{u"Dentist"_s, u"Appointment"_s, QDate(2027, 1, 5), u"09:30"_s, u"Yes"_s});
         a->sync();
         b->sync();
-        a->schedule().reschedule(0, QDate(2027, 1, 6), "10:00");
+        a->schedule().reschedule(0, QDate(2027, 1, 6), u"10:00"_s);
         a->sync();
-        b->schedule().reschedule(0, QDate(2027, 1, 7), "11:00");
+        b->schedule().reschedule(0, QDate(2027, 1, 7), u"11:00"_s);
         QCOMPARE(b->sync().conflicts, 1);
         a->sync();
-        const QStringList both{"2027-01-06 10:00 Appointment Dentist",
-                               "2027-01-07 11:00 Appointment Dentist" + EventsSyncLocal::conflictMark()};
+        const QStringList both{u"2027-01-06 10:00 Appointment Dentist"_s,
+                               u"2027-01-07 11:00 Appointment Dentist"_s + EventsSyncLocal::conflictMark()};
         QCOMPARE(a->events(), both);
         QCOMPARE(b->events(), both);
     }
@@ -148,7 +150,7 @@ private Q_SLOTS:
     void killedSyncResumes() {
         auto a = machine();
         for (int i = 0; i < 600; ++i)
-            a->addContact({{"FirstName", QStringLiteral("Person%1").arg(i, 3, 10, QLatin1Char('0'))}, {"SurName", "Kill"}});
+            a->addContact({{u"FirstName"_s, u"Person%1"_s.arg(i, 3, 10, QLatin1Char('0'))}, {u"SurName"_s, u"Kill"_s}});
         QProcess child;
         child.setProgram(QStringLiteral(QUILLORY_SYNC_CHILD));
         child.setArguments({a->dataDir(), m_addressBook.toString(), m_server->account().user});
@@ -170,31 +172,32 @@ private Q_SLOTS:
         QVERIFY2(resumed.sent < 600, qPrintable(QString::number(resumed.sent)));
         auto b = machine();
         QCOMPARE(b->syncContacts().received, 600);
-        QCOMPARE(b->contacts(), a->contacts());
-        QCOMPARE(QSet<QString>(a->contacts().begin(), a->contacts().end()).size(), 600);
+        const QStringList names = a->contacts();
+        QCOMPARE(b->contacts(), names);
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 600);
     }
 
     // A server that does not answer, or refuses, changes nothing here and says why.
     void failingServerChangesNothing() {
         auto a = machine();
         auto b = machine();
-        a->addContact({{"FirstName", "Anne"}, {"SurName", "Lee"}});
+        a->addContact({{u"FirstName"_s, u"Anne"_s}, {u"SurName"_s, u"Lee"_s}});
         a->sync();
         b->sync();
-        a->changeContact(a->contactNamed("Anne"), "City", "Leeds");
-        a->addContact({{"FirstName", "Bob"}, {"SurName", "Ray"}});
+        a->changeContact(a->contactNamed(u"Anne"_s), u"City"_s, u"Leeds"_s);
+        a->addContact({{u"FirstName"_s, u"Bob"_s}, {u"SurName"_s, u"Ray"_s}});
         a->sync();
-        const QStringList before = b->contacts({"City"});
-        const QByteArray state = readFile(b->dataDir() + "/Sync.dat");
+        const QStringList before = b->contacts({u"City"_s});
+        const QByteArray state = readFile(b->dataDir() + u"/Sync.dat"_s);
 
         DavAccount wrong = m_server->account();
-        wrong.password = QStringLiteral("not the password");
+        wrong.password = u"not the password"_s;
         SyncMachine refused(wrong, m_addressBook, m_calendar, QTimeZone("Europe/Berlin"));
         try {
             refused.syncContacts();
             QFAIL("a refused login must fail the sync");
         } catch (const AppError& error) {
-            QVERIFY2(error.message().contains("401"), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(u"401"_s), qPrintable(error.message()));
         }
 
         m_server->stop();
@@ -202,29 +205,31 @@ private Q_SLOTS:
             b->sync();
             QFAIL("a sync without a server must fail");
         } catch (const AppError& error) {
-            QVERIFY2(error.message().contains("127.0.0.1"), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(u"127.0.0.1"_s), qPrintable(error.message()));
         }
-        QCOMPARE(b->contacts({"City"}), before);
-        QCOMPARE(readFile(b->dataDir() + "/Sync.dat"), state);
-        QVERIFY2(m_server->start(), qPrintable(m_server->log()));
+        QCOMPARE(b->contacts({u"City"_s}), before);
+        QCOMPARE(readFile(b->dataDir() + u"/Sync.dat"_s), state);
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         QCOMPARE(b->sync().received, 2);
-        QCOMPARE(b->contacts({"City"}), QStringList({"Anne Lee Leeds", "Bob Ray "}));
+        QCOMPARE(b->contacts({u"City"_s}), QStringList({u"Anne Lee Leeds"_s, u"Bob Ray "_s}));
     }
 
     // Another program reads what was written: the card's name and number, the event's zone.
     void anotherClientReadsIt() {
         auto a = machine();
-        a->addContact({{"FirstName", "Zoë"}, {"SurName", "Ünal"}, {"MobilePhone", "+49 30 1234"}});
-        a->schedule().append(ScheduleEvent{"Board meeting", "Business", QDate(2027, 3, 28), "10:00", "Yes"});
+        a->addContact({{u"FirstName"_s, u"Zoë"_s}, {u"SurName"_s, u"Ünal"_s}, {u"MobilePhone"_s, u"+49 30 1234"_s}});
+        a->schedule().append(ScheduleEvent{u"Board meeting"_s, u"Business"_s, QDate(2027, 3, 28), u"10:00"_s, u"Yes"_s});
         a->sync();
         QProcess reader;
-        reader.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral(QUILLORY_SYNC_TEST_DIR "/read_collections.py"), m_server->storageDir()});
+        reader.start(u"/usr/bin/python3"_s,
+                     {QStringLiteral(QUILLORY_SYNC_TEST_DIR "/read_collections.py"),
+                      m_server->collectionFolder(u"contacts%1"_s.arg(m_collection)),
+                      m_server->collectionFolder(u"calendar%1"_s.arg(m_collection))});
         QVERIFY(reader.waitForFinished(30000));
         const QString out = QString::fromUtf8(reader.readAllStandardOutput());
         QVERIFY2(reader.exitCode() == 0, qPrintable(QString::fromUtf8(reader.readAllStandardError())));
-        QVERIFY2(out.contains("card: Zoë Ünal; +49 30 1234"), qPrintable(out));
-        QVERIFY2(out.contains("event: Business: Board meeting; 2027-03-28 10:00:00+02:00"), qPrintable(out));
+        QVERIFY2(out.contains(u"card: Zoë Ünal; +49 30 1234"_s), qPrintable(out));
+        QVERIFY2(out.contains(u"event: Business: Board meeting; 2027-03-28 10:00:00+02:00"_s), qPrintable(out));
     }
 };
 

@@ -12,6 +12,7 @@
 #include "core/shell.h"
 #include "session_shutdown.h"
 #include "startup_dialogs.h"
+#include "sync/sync_service.h"
 #include "tray_icon.h"
 
 #include <QAction>

@@ -10,6 +10,8 @@
 #include "app_fixture.h"
 #include "backup/wizard/frm_backup.h"
 #include "contacts/contact_tables.h"
+#include "contacts/contacts_windows.h"
+#include "contacts/frm_contact_manager.h"
 #include "core/autostart.h"
 #include "core/layout_ini.h"
 #include "core/settings_names.h"
@@ -168,6 +170,7 @@ private slots:
     void helpFromModalDialogs();
     void preferencesCancelledWritesNothing();
     void syncCommandsReachTheService();
+    void contactManagerShowsWhatASyncWrote();
 };
 
 void TestMainWindow::closeBoxOnlyHides() {
@@ -1057,6 +1060,33 @@ void TestMainWindow::syncCommandsReachTheService() {
     window.action(u"SyncNowEvent"_s)->trigger();
     QTRY_VERIFY(!changed.isEmpty());
     QCOMPARE(window.statusPanels().panelText(0), service->status());
+}
+
+// Contacts a sync wrote to the address book's file appear in the open Contact Manager.
+void TestMainWindow::contactManagerShowsWhatASyncWrote() {
+    AppFixture app;
+    TFrmMDIMain& window = *app.window;
+    window.start();
+    QTRY_VERIFY(window.isShown());
+    // The real Contact Manager in place of the fixture's empty entry, over the ready data folder.
+    for (const ChildWindowEntry& entry : contactsWindows()) {
+        if (entry.className == TFrmContactManager::className())
+            app.registry->add(entry);
+    }
+    const QString dataDir = app.home.folders().dataDir();
+    QTRY_VERIFY(QFile::exists(dataDir + u'/' + ContactTables::contactsFile));
+    auto* manager = qobject_cast<TFrmContactManager*>(window.children().open(TFrmContactManager::className()));
+    QVERIFY2(manager, qPrintable(app.dialogs->lastText()));
+    const int before = manager->contacts().recordCount();
+    {
+        auto written = ContactTables::openContacts(dataDir);
+        written->insert();
+        written->setText(u"SurName"_s, u"Synced"_s);
+        written->post();
+    }
+    QCOMPARE(manager->contacts().recordCount(), before);
+    Q_EMIT window.syncService()->contactsChanged();
+    QCOMPARE(manager->contacts().recordCount(), before + 1);
 }
 
 QTEST_MAIN(TestMainWindow)

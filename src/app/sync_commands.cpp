@@ -19,7 +19,8 @@ void TFrmMDIMain::startSync() {
             return schedule ? &schedule->store() : nullptr;
         },
         this);
-    connect(m_sync, &SyncService::statusChanged, this, [this](const QString& status) { m_status->setPanelText(0, status); });
+    connect(m_sync, &SyncService::statusChanged, this,
+            [this](const QString& status) { m_status->setPanelText(0, status); });
     connect(m_sync, &SyncService::contactsChanged, this, &TFrmMDIMain::refreshContactViews);
     for (const QString& name : {u"SyncNowEvent"_s, u"SyncAccountEvent"_s})
         m_actions.get(name)->setEnabled(true);

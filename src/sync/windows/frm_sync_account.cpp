@@ -1,7 +1,6 @@
 #include "frm_sync_account.h"
 
 #include "collection_choice.h"
-
 #include "core/app_context.h"
 #include "core/app_error.h"
 #include "core/dialogs.h"
@@ -178,9 +177,10 @@ std::optional<QUrl> TFrmSyncAccount::serverUrl(const QString& text) {
 std::optional<QUrl> TFrmSyncAccount::checkedServer() {
     const std::optional<QUrl> server = serverUrl(m_serverEdit->text());
     if (!server) {
-        m_context.dialogs.warn(this, caption(),
-                               u"\"%1\" is not a server address. Type it as https://host/ or just the host's name."_s
-                                   .arg(m_serverEdit->text()));
+        m_context.dialogs.warn(
+            this, caption(),
+            u"\"%1\" is not a server address. Type it as https://host/ or just the host's name."_s.arg(
+                m_serverEdit->text()));
         m_serverEdit->setFocus();
     }
     return server;

@@ -192,6 +192,7 @@ void TFrmMDIMain::startUserSession() {
     qCInfo(lcWindow, "user session started");
     reopenRecordedChildren();
     m_mailCheck->startSession();
+    startSync();
 }
 
 void TFrmMDIMain::showSettingsReport() {

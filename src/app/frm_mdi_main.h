@@ -25,6 +25,7 @@ class PlacementStorage;
 class QMdiArea;
 class QMenu;
 class QToolBar;
+class SyncService;
 class StartupDialogs;
 class TVqInternetDetect;
 class TrayIcon;
@@ -64,6 +65,8 @@ public:
     MainStatusBar& statusPanels() const { return *m_status; }
     TVqInternetDetect& internetDetect() const { return *m_internetDetect; }
     MailboxCheck& mailboxCheck() const { return *m_mailCheck; }
+    // nullptr until the user's session has started.
+    SyncService* syncService() const { return m_sync; }
     QMdiArea* mdiArea() const { return m_mdiArea; }
     HelpViewer* helpViewer() const { return m_help; }
     // The shell of the web and mail commands: a failure to open shows in the status bar and
@@ -144,6 +147,10 @@ private:
     void ensureDataFolder();
     // After the start-up password: the child windows of the last exit, the birthday check.
     void startUserSession();
+    // The sync with the user's server, in sync_commands.cpp: started with the user's session.
+    void startSync();
+    void openSyncAccount();
+    void refreshContactViews();
     // The status reset every 13 s and the birthday trigger every 10 s of the user's session.
     void slowerTicks();
     // True while a modal dialog or menu runs its own event loop above the start's.
@@ -175,6 +182,7 @@ private:
     TrayIcon* m_tray = nullptr;
     TVqInternetDetect* m_internetDetect = nullptr;
     MailboxCheck* m_mailCheck = nullptr;
+    SyncService* m_sync = nullptr;
     QMenu* m_trayMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
     QList<QMenu*> m_helpMenus;

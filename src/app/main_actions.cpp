@@ -26,6 +26,8 @@ QList<ActionSpec> actionSpecs() {
         {u"QuickNoteEvent"_s, u"Quick &Note"_s, u"Quick Note"_s, QKeySequence(Qt::Key_F8)},
         {u"BackupEvent"_s, u"&Backup && Restore"_s, u"Backup & Restore Wizard"_s, QKeySequence(Qt::Key_F9)},
         {u"PreferencesEvent"_s, u"&Preferences..."_s, u"Preferences..."_s, none},
+        {u"SyncNowEvent"_s, u"S&ync Now"_s, u"Sync contacts and schedule with your server now"_s, none},
+        {u"SyncAccountEvent"_s, u"Sync &Account..."_s, u"Sync account..."_s, none},
         {u"ExitEvent"_s, u"E&xit Quillory"_s, u"Exit Quillory"_s, QKeySequence(Qt::ALT | Qt::Key_F4)},
         {u"ShutDownEvent"_s, u"Shut Do&wn Computer"_s, u"Shut Down Computer"_s,
          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F4)},

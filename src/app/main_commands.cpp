@@ -12,6 +12,7 @@
 #include "core/shell.h"
 #include "session_shutdown.h"
 #include "startup_dialogs.h"
+#include "sync/sync_service.h"
 #include "tray_icon.h"
 
 #include <QAction>
@@ -121,6 +122,11 @@ void TFrmMDIMain::connectActions() {
             preferences.exec();
         });
     });
+    // The sync commands wait for the user's session (startSync).
+    on(u"SyncNowEvent"_s, [this] { m_sync->syncNow(); });
+    on(u"SyncAccountEvent"_s, [this] { openSyncAccount(); });
+    for (const QString& name : {u"SyncNowEvent"_s, u"SyncAccountEvent"_s})
+        m_actions.get(name)->setEnabled(false);
     // The commands whose dialogs and windows this build has not got yet stay greyed.
     for (const QString& name :
          {u"AddShortcutEvent"_s, u"RemoveShortcutEvent"_s, u"UpdateEvent"_s,

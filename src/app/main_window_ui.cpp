@@ -65,6 +65,7 @@ QIcon actionIcon(const QString& name) {
         {u"AddShortcutEvent"_s, u"list-add"_s, QStyle::SP_FileDialogNewFolder},
         {u"RemoveShortcutEvent"_s, u"list-remove"_s, QStyle::SP_TrashIcon},
         {u"CheckMailboxEvent"_s, u"mail-send-receive"_s, QStyle::SP_BrowserReload},
+        {u"SyncNowEvent"_s, u"view-refresh"_s, QStyle::SP_BrowserReload},
         {u"SendMailEvent"_s, u"mail-send"_s, QStyle::SP_CommandLink},
         {u"TileHorizontallyEvent"_s, QString(), QStyle::SP_TitleBarShadeButton},
         {u"TileVerticallyEvent"_s, QString(), QStyle::SP_TitleBarUnshadeButton},
@@ -109,7 +110,8 @@ void TFrmMDIMain::buildMenus() {
     QMenu* tools = addMenu(this, nullptr, bar, u"&Tools"_s, u"ToolsMenu"_s);
     addItems(
         tools, m_actions,
-        {u"EmailClientEvent"_s, u"-"_s, u"QuickDialEvent"_s, u"QuickNoteEvent"_s, u"-"_s, u"BackupEvent"_s});
+        {u"EmailClientEvent"_s, u"-"_s, u"QuickDialEvent"_s, u"QuickNoteEvent"_s, u"-"_s, u"BackupEvent"_s, u"-"_s,
+         u"SyncNowEvent"_s, u"SyncAccountEvent"_s});
     QMenu* shortcuts = addMenu(this, nullptr, bar, u"Short&cuts"_s, u"ShortcutsMenu"_s);
     addItems(shortcuts, m_actions,
              {u"AddShortcutEvent"_s, u"RemoveShortcutEvent"_s, u"-"_s, u"CheckMailboxEvent"_s,
@@ -198,6 +200,7 @@ void TFrmMDIMain::buildTrayMenu() {
     backupWizard->setEnabled(backup->isEnabled());
     connect(backupWizard, &QAction::triggered, backup, &QAction::trigger);
     connect(backup, &QAction::enabledChanged, backupWizard, &QAction::setEnabled);
+    addItems(tools, m_actions, {u"-"_s, u"SyncNowEvent"_s});
 
     QMenu* stuff = addMenu(m_trayMenu, m_trayMenu, nullptr, u"Stu&ff"_s, u"TrayStuffMenu"_s);
     addItems(stuff, m_actions,

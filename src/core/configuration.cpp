@@ -57,6 +57,12 @@ void Configuration::load(SettingsStore& store, const AppFolders& folders) {
             loaded.shortcutCount = ensure(store, ShortcutCount, 0);
             // The mail code owns how the mailbox password is kept; only the value's presence is ours.
             writeMissing(store, Pop3Password, QString());
+            // The sync account is read by SyncAccount when the sync starts.
+            writeMissing(store, SyncServer, QString());
+            writeMissing(store, SyncUserName, QString());
+            writeMissing(store, SyncAddressBook, QString());
+            writeMissing(store, SyncCalendar, QString());
+            writeMissing(store, SyncMinutes, 0);
             writeMissing(store, ShowTipsAtStartup, true);
             writeMissing(store, TipNo, 0);
             writeMissing(store, StartMinimized, true);

@@ -42,6 +42,15 @@ inline const BoolValue StartMinimized{u"Start Minimized"_s};
 inline const StringValue StartupPassword{u"Startup Password"_s};
 inline const StringValue DiaryPassword{u"Diary Password"_s};
 
+// ---- The CardDAV/CalDAV sync account (SyncAccount); its password is in the keyring -------
+inline const StringValue SyncServer{u"Sync Server"_s};
+inline const StringValue SyncUserName{u"Sync User Name"_s};
+inline const StringValue SyncAddressBook{u"Sync Address Book"_s};
+inline const StringValue SyncCalendar{u"Sync Calendar"_s};
+inline const IntValue SyncMinutes{u"Sync Minutes"_s};
+// Only where there is no keyring (KeyringPassword).
+inline const StringValue SyncPassword{u"Sync Password"_s};
+
 // ---- The maker's addresses (shown in the error message, the web pages of the Help menu) ----
 inline const StringValue SupportAddress{u"Support Address"_s};
 inline const QString DefaultSupportAddress = u"support@quillory.example"_s;

@@ -1,49 +1,11 @@
 #pragma once
 
-#include <QObject>
-#include <QString>
+#include "keyring_password.h"
 
-class SettingsStore;
-
-// Keeps the mailbox password: in the desktop keyring (the Secret Service, through QtKeychain)
-// where there is one, otherwise in the value "POP3 Password" of the settings store, a file only
-// the user can read. A password kept in the keyring leaves no copy in the settings store. It
-// is never logged or shown. Both directions are asynchronous: the keyring answers over D-Bus.
-class Pop3Password : public QObject {
+// The mailbox password, in the keyring under "POP3 Password", else in the settings value of
+// that name.
+class Pop3Password : public KeyringPassword {
     Q_OBJECT
 public:
-    enum class Place { Keyring, Settings };
-
     explicit Pop3Password(SettingsStore& store, QObject* parent = nullptr);
-
-    // Starts reading; loaded() follows.
-    void load();
-    // Keeps the password (an empty one removes it); saved() follows. Saves asked for while one
-    // runs are merged: the last password asked for is the one kept.
-    void save(const QString& password);
-
-    bool isSaving() const { return m_saving; }
-    // Lets the event loop run until the save under way has ended, at most `timeoutMs`
-    // (for a window that closes right after the password was typed).
-    void waitForSaved(int timeoutMs);
-
-    // Where the password was last found or kept.
-    Place place() const { return m_place; }
-
-    // The service name under which the keyring holds the password.
-    static QString keyringService();
-
-Q_SIGNALS:
-    void loaded(const QString& password);
-    void saved();
-
-private:
-    void startSave();
-    void savedToKeyring(bool ok);
-
-    SettingsStore& m_store;
-    Place m_place = Place::Settings;
-    bool m_saving = false;
-    bool m_savePending = false;
-    QString m_pending;
 };

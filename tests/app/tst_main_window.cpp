@@ -10,6 +10,8 @@
 #include "app_fixture.h"
 #include "backup/wizard/frm_backup.h"
 #include "contacts/contact_tables.h"
+#include "contacts/contacts_windows.h"
+#include "contacts/frm_contact_manager.h"
 #include "core/autostart.h"
 #include "core/layout_ini.h"
 #include "core/settings_names.h"
@@ -21,6 +23,8 @@
 #include "modal_driver.h"
 #include "prefs/frm_preferences.h"
 #include "schedule/frm_add_schedule_event_wizard.h"
+#include "sync/sync_service.h"
+#include "sync/windows/frm_sync_account.h"
 #include "widgets/help_viewer.h"
 
 #include <QAction>
@@ -29,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -36,6 +41,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
@@ -103,6 +109,11 @@ QMap<QString, ModalDialogFactory> modalDialogs() {
          [](AppFixture& app) {
              return std::make_unique<TFrmBackup>(app.window->context(), app.window.get());
          }},
+        {u"Sync account"_s,
+         [](AppFixture& app) {
+             return std::make_unique<TFrmSyncAccount>(app.window->context(), *app.window->syncService(),
+                                                      app.window.get());
+         }},
     };
 }
 
@@ -158,6 +169,8 @@ private slots:
     void helpFromModalDialogs_data();
     void helpFromModalDialogs();
     void preferencesCancelledWritesNothing();
+    void syncCommandsReachTheService();
+    void contactManagerShowsWhatASyncWrote();
 };
 
 void TestMainWindow::closeBoxOnlyHides() {
@@ -570,6 +583,9 @@ void TestMainWindow::childWindowsWaitForTheStartupPassword() {
             QVERIFY(!app.services->store.exists(Settings::LastBirthdayCheck));
             QVERIFY(!window.isVisible());
             QVERIFY(!window.hasStarted());
+            QVERIFY(!window.syncService());
+            QVERIFY(!window.action(u"SyncNowEvent"_s)->isEnabled());
+            QVERIFY(!window.action(u"SyncAccountEvent"_s)->isEnabled());
         }();
         return accepted;
     };
@@ -859,7 +875,9 @@ void TestMainWindow::menusInOrder() {
                           u"&Shortcuts"_s, u"-"_s, u"E&xit Quillory"_s, u"-"_s, u"Show/Hide &Quillory"_s}));
     QCOMPARE(menuTexts(app.window->findChild<QMenu*>(u"TrayToolsMenu"_s)),
              (QStringList{u"&E-mail Client"_s, u"-"_s, u"&Quick Dial"_s, u"Quick &Note"_s, u"-"_s,
-                          u"&Backup Wizard"_s}));
+                          u"&Backup Wizard"_s, u"-"_s, u"S&ync Now"_s}));
+    QCOMPARE(menuTexts(app.window->findChild<QMenu*>(u"ToolsMenu"_s)).mid(6),
+             (QStringList{u"-"_s, u"S&ync Now"_s, u"Sync &Account..."_s}));
     QCOMPARE(app.window->windowTitle(), u"Quillory v1.0"_s);
     QCOMPARE(app.window->trayIcon().hint(), u"Quillory"_s);
 }
@@ -930,6 +948,8 @@ void TestMainWindow::helpFromModalDialogs_data() {
     QTest::newRow("F1 in the Add Schedule Event wizard") << u"Add Schedule Event wizard"_s << QString() << 6;
     QTest::newRow("F1 in the Add Launcher Event wizard") << u"Add Launcher Event wizard"_s << QString() << 7;
     QTest::newRow("F1 in the Backup wizard") << u"Backup wizard"_s << QString() << 13;
+    QTest::newRow("F1 in the sync account") << u"Sync account"_s << QString() << 16;
+    QTest::newRow("Help in the sync account") << u"Sync account"_s << u"HelpButton"_s << 16;
 }
 
 // Help asked for from a modal dialog opens over it and can be used: not blocked by the dialog,
@@ -1005,6 +1025,68 @@ void TestMainWindow::preferencesCancelledWritesNothing() {
     QVERIFY(window.trayIcon().isActive());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(filesUnder(app.home.root()), before);
+}
+
+// Once started, "Sync Now" runs the service and its status shows in the status bar; the
+// account dialog's OK writes the account and the service takes it up.
+void TestMainWindow::syncCommandsReachTheService() {
+    AppFixture app;
+    TFrmMDIMain& window = *app.window;
+    window.start();
+    QTRY_VERIFY(window.isShown());
+    SyncService* service = window.syncService();
+    QVERIFY(service);
+    QSignalSpy changed(service, &SyncService::statusChanged);
+    window.action(u"SyncNowEvent"_s)->trigger();
+    QTRY_VERIFY(!changed.isEmpty());
+    QCOMPARE(window.statusPanels().panelText(0), service->status());
+
+    bool checked = false;
+    whenModal<TFrmSyncAccount>([&](TFrmSyncAccount* dialog) {
+        QCOMPARE(dialog->parentWidget(), &window);
+        QVERIFY(!window.trayIcon().isActive());
+        child<QLineEdit>(dialog, u"ServerEdit"_s)->setText(u"dav.example.org"_s);
+        child<QSpinBox>(dialog, u"MinutesSpin"_s)->setValue(20);
+        button(dialog, u"OKButton"_s)->click();
+        checked = true;
+    });
+    window.action(u"SyncAccountEvent"_s)->trigger();
+    QVERIFY(checked);
+    QVERIFY(window.trayIcon().isActive());
+    QCOMPARE(app.services->store.read(Settings::SyncServer), u"https://dav.example.org/"_s);
+    QCOMPARE(app.services->store.read(Settings::SyncMinutes), 20);
+    // Still no collection chosen: the service, restarted with the account, has none to sync.
+    changed.clear();
+    window.action(u"SyncNowEvent"_s)->trigger();
+    QTRY_VERIFY(!changed.isEmpty());
+    QCOMPARE(window.statusPanels().panelText(0), service->status());
+}
+
+// Contacts a sync wrote to the address book's file appear in the open Contact Manager.
+void TestMainWindow::contactManagerShowsWhatASyncWrote() {
+    AppFixture app;
+    TFrmMDIMain& window = *app.window;
+    window.start();
+    QTRY_VERIFY(window.isShown());
+    // The real Contact Manager in place of the fixture's empty entry, over the ready data folder.
+    for (const ChildWindowEntry& entry : contactsWindows()) {
+        if (entry.className == TFrmContactManager::className())
+            app.registry->add(entry);
+    }
+    const QString dataDir = app.home.folders().dataDir();
+    QTRY_VERIFY(QFile::exists(dataDir + u'/' + ContactTables::contactsFile));
+    auto* manager = qobject_cast<TFrmContactManager*>(window.children().open(TFrmContactManager::className()));
+    QVERIFY2(manager, qPrintable(app.dialogs->lastText()));
+    const int before = manager->contacts().recordCount();
+    {
+        auto written = ContactTables::openContacts(dataDir);
+        written->insert();
+        written->setText(u"SurName"_s, u"Synced"_s);
+        written->post();
+    }
+    QCOMPARE(manager->contacts().recordCount(), before);
+    Q_EMIT window.syncService()->contactsChanged();
+    QCOMPARE(manager->contacts().recordCount(), before + 1);
 }
 
 QTEST_MAIN(TestMainWindow)

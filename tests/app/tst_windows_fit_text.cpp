@@ -16,6 +16,8 @@
 #include "schedule/frm_add_schedule_event_wizard.h"
 #include "schedule/frm_schedule_popup.h"
 #include "schedule/schedule_event.h"
+#include "sync/sync_service.h"
+#include "sync/windows/frm_sync_account.h"
 #include "text_fit.h"
 #include "widgets/child_window.h"
 #include "widgets/child_window_host.h"
@@ -111,6 +113,11 @@ QMap<QString, DialogFactory> dialogs() {
         {u"Preferences"_s,
          [](ChildWindowFixture& f) {
              return new TFrmPreferences(f.context, &f.area);
+         }},
+        {u"Sync account"_s,
+         [](ChildWindowFixture& f) {
+             auto* service = new SyncService(f.context, [] { return nullptr; }, &f.area);
+             return new TFrmSyncAccount(f.context, *service, &f.area);
          }},
         {u"E-mail address picker"_s,
          [](ChildWindowFixture& f) {

@@ -1,10 +1,30 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <atomic>
 #include <chrono>
 #include <curl/curl.h>
 #include <functional>
+#include <memory>
+
+// A list of lines for curl (request headers, recipients), freed with its owner.
+class CurlList {
+public:
+    void append(const QByteArray& line) {
+        if (curl_slist* grown = curl_slist_append(m_list.get(), line.constData())) {
+            (void)m_list.release(); // curl_slist_append extended the same list
+            m_list.reset(grown);
+        }
+    }
+    curl_slist* get() const { return m_list.get(); }
+
+private:
+    struct Free {
+        void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    };
+    std::unique_ptr<curl_slist, Free> m_list;
+};
 
 // One libcurl easy handle for one transfer on a worker thread. It carries what every mail
 // transfer here needs: the time-outs (a dead or silent server ends the transfer), STARTTLS

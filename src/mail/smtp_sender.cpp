@@ -14,19 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
-
-void append(Slist& list, const QByteArray& line) {
-    curl_slist* grown = curl_slist_append(list.get(), line.constData());
-    if (grown) {
-        (void)list.release();
-        list.reset(grown);
-    }
-}
-
 // What the worker learns while curl talks to the server, handed to the owner as reports.
 struct SendReports {
     std::function<void(std::function<void()>)> post;
@@ -135,23 +122,23 @@ bool SmtpSender::sendNow(const QString& smtpHost, const MailMessage& message, co
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     const QByteArray envelopeFrom = '<' + from.toUtf8() + '>';
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, envelopeFrom.constData());
-    Slist rcpt;
+    CurlList rcpt;
     for (const QString& address : to)
-        append(rcpt, '<' + address.toUtf8() + '>');
+        rcpt.append('<' + address.toUtf8() + '>');
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt.get());
 
-    Slist headers;
-    append(headers, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
-    append(headers, "From: " + MailHeaders::mailbox(message.fromName, message.fromMail));
+    CurlList headers;
+    headers.append("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
+    headers.append("From: " + MailHeaders::mailbox(message.fromName, message.fromMail));
     if (!message.replyTo.isEmpty())
-        append(headers, "Reply-To: " + MailHeaders::mailbox({}, message.replyTo));
+        headers.append("Reply-To: " + MailHeaders::mailbox({}, message.replyTo));
     QByteArray toHeader = "To: ";
     for (qsizetype i = 0; i < to.size(); ++i)
         toHeader += (i ? ", <" : "<") + to.at(i).toUtf8() + '>';
-    append(headers, toHeader);
-    append(headers, "Subject: " + MailHeaders::encodedText(message.subject));
+    headers.append(toHeader);
+    headers.append("Subject: " + MailHeaders::encodedText(message.subject));
     const QByteArray domain = from.section(u'@', 1).toUtf8();
-    append(headers, "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@'
+    headers.append("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@'
                         + (domain.isEmpty() ? QByteArray("quillory.invalid") : domain) + '>');
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
 

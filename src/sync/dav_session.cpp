@@ -3,23 +3,12 @@
 #include "core/app_error.h"
 #include "dav_xml.h"
 
+#include <QHostAddress>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
-
-void append(Slist& list, const QByteArray& line) {
-    if (curl_slist* grown = curl_slist_append(list.get(), line.constData())) {
-        (void)list.release();
-        list.reset(grown);
-    }
-}
-
 bool hasHeader(const QList<QByteArray>& headers, const QByteArray& name) {
     return std::any_of(headers.begin(), headers.end(),
                        [&](const QByteArray& header) { return header.toLower().startsWith(QByteArray(name.toLower() + ':')); });
@@ -44,6 +33,11 @@ size_t collectHeader(char* data, size_t size, size_t items, void* context) {
         reply->etag = line.mid(5).trimmed();
     }
     return size * items;
+}
+
+// Where a password may go without TLS: nowhere but this computer.
+bool isThisComputer(const QString& host) {
+    return QHostAddress(host).isLoopback() || host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0;
 }
 
 QString hostOf(const QUrl& url) {
@@ -77,6 +71,9 @@ DavSession::~DavSession() = default;
 
 DavReply DavSession::request(const QByteArray& method, const QUrl& url, const QByteArray& body,
                              const QList<QByteArray>& headers, int depth) {
+    if (url.scheme() != u"https"_s && !isThisComputer(url.host()))
+        throw AppError(u"%1 is not reached over https: the password would travel unencrypted. Use an https:// address."_s
+                           .arg(hostOf(url)));
     CURL* curl = m_connection->transfer.handle();
     DavReply reply;
     const QByteArray target = url.toEncoded();
@@ -89,15 +86,15 @@ DavReply DavSession::request(const QByteArray& method, const QUrl& url, const QB
     }
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.constData());
 
-    Slist headerList;
+    CurlList headerList;
     for (const QByteArray& header : headers)
-        append(headerList, header);
+        headerList.append(header);
     if (!body.isEmpty() && !hasHeader(headers, "Content-Type"))
-        append(headerList, "Content-Type: application/xml; charset=utf-8");
+        headerList.append("Content-Type: application/xml; charset=utf-8");
     if (depth >= 0)
-        append(headerList, "Depth: " + QByteArray::number(depth));
+        headerList.append("Depth: " + QByteArray::number(depth));
     // The body goes at once: waiting for "100 Continue" costs a second with servers that never send it.
-    append(headerList, "Expect:");
+    headerList.append("Expect:");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get());
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply);

@@ -1,35 +1,15 @@
 #include "dovecot_server.h"
 
+#include "local_server.h"
 #include "process_stop.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
-
-int freeLocalPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-namespace {
-bool writeFile(const QString& path, const QByteArray& contents) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
-}
-
-bool accepts(int port) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-    return socket.waitForConnected(200);
-}
-} // namespace
 
 DovecotServer::DovecotServer() = default;
 
@@ -74,8 +54,8 @@ service pop3-login {
 pop3_uidl_format = %08Xu%08Xv
 )"_s.arg(d)
                                .arg(m_port);
-    return writeFile(d + u"/dovecot.conf"_s, config.toUtf8())
-           && writeFile(d + u"/users"_s, (UserName + u":{PLAIN}"_s + Password + u'\n').toUtf8());
+    return LocalServer::writeConfig(d + u"/dovecot.conf"_s, config.toUtf8())
+           && LocalServer::writeConfig(d + u"/users"_s, (UserName + u":{PLAIN}"_s + Password + u'\n').toUtf8());
 }
 
 bool DovecotServer::start() {
@@ -84,7 +64,7 @@ bool DovecotServer::start() {
         m_error = u"dovecot is not installed (scripts/install-deps --test)"_s;
         return false;
     }
-    m_port = freeLocalPort();
+    m_port = LocalServer::freePort();
     if (!writeConfiguration()) {
         m_error = u"cannot write the configuration"_s;
         return false;
@@ -99,7 +79,7 @@ bool DovecotServer::start() {
     while (!deadline.hasExpired()) {
         if (m_process.state() == QProcess::NotRunning)
             break;
-        if (accepts(m_port))
+        if (LocalServer::accepts(m_port))
             return true;
         QThread::msleep(50);
     }
@@ -118,7 +98,7 @@ void DovecotServer::setMessageCount(int count) {
     }
     for (int i = 1; i <= count; ++i) {
         const QString path = maildir + u"new/%1.M%2P1.quillory"_s.arg(1700000000 + i).arg(i);
-        writeFile(path, u"From: a@example.invalid\r\nTo: tester@example.invalid\r\nSubject: message %1\r\n\r\n"
+        LocalServer::writeConfig(path, u"From: a@example.invalid\r\nTo: tester@example.invalid\r\nSubject: message %1\r\n\r\n"
                         u"Body %1.\r\n"_s.arg(i).toUtf8());
         QProcess::execute(u"chown"_s, {u"nobody:nogroup"_s, path});
     }

@@ -31,6 +31,3 @@ private:
     int m_port = 0;
     QString m_error;
 };
-
-// A port on 127.0.0.1 that was free a moment ago.
-int freeLocalPort();

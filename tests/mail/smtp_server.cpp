@@ -1,4 +1,5 @@
 #include "smtp_server.h"
+#include "local_server.h"
 
 #include "dovecot_server.h"
 #include "process_stop.h"
@@ -21,7 +22,7 @@ SmtpServer::~SmtpServer() {
 }
 
 bool SmtpServer::start() {
-    m_port = freeLocalPort();
+    m_port = LocalServer::freePort();
     m_process.start(python, {scripts + u"/smtp_saver.py"_s, QString::number(m_port), m_dir.path()});
     if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(15000)
         || !m_process.readLine().startsWith("ready")) {

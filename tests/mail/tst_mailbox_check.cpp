@@ -1,4 +1,5 @@
 #include "child_window_fixture.h"
+#include "local_server.h"
 #include "dovecot_server.h"
 #include "mail/frm_new_mail.h"
 #include "mail/mail_check_interval.h"
@@ -238,7 +239,7 @@ private slots:
     }
     void failureToConnect() {
         QFETCH(bool, fromMenu);
-        useAccount(u"127.0.0.1:%1"_s.arg(freeLocalPort()));
+        useAccount(u"127.0.0.1:%1"_s.arg(LocalServer::freePort()));
         f->connection.setConnected(true);
         if (fromMenu) {
             f->dialogs.expectWarn();

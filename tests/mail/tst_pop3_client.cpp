@@ -1,4 +1,5 @@
 #include "dovecot_server.h"
+#include "local_server.h"
 #include "mail/pop3_client.h"
 #include "mail/server_address.h"
 
@@ -97,7 +98,7 @@ private slots:
     void closedPortFailsToConnect() {
         Pop3Client client;
         const Pop3Result result = countWith(
-            client, {u"127.0.0.1:%1"_s.arg(freeLocalPort()), DovecotServer::UserName, DovecotServer::Password});
+            client, {u"127.0.0.1:%1"_s.arg(LocalServer::freePort()), DovecotServer::UserName, DovecotServer::Password});
         QCOMPARE(result.outcome, Outcome::ConnectFailed);
     }
 

@@ -1,4 +1,5 @@
 #include "smtp_server.h"
+#include "local_server.h"
 #include "dovecot_server.h"
 #include "mail/mail_headers.h"
 #include "mail/smtp_sender.h"
@@ -165,7 +166,7 @@ private slots:
         QTest::addColumn<QString>("attachment");
         QTest::newRow("empty Smtp Host") << QString() << QString();
         QTest::newRow("unusable host") << u"smtp host/x"_s << QString();
-        QTest::newRow("nobody listening") << u"127.0.0.1:%1"_s.arg(freeLocalPort()) << QString();
+        QTest::newRow("nobody listening") << u"127.0.0.1:%1"_s.arg(LocalServer::freePort()) << QString();
         QTest::newRow("missing attachment") << u"server"_s << u"/nonexistent/file.bin"_s;
     }
     void failures() {

@@ -1,6 +1,6 @@
 #include "plain_dav_proxy.h"
+#include "local_server.h"
 
-#include "dovecot_server.h"
 #include "process_stop.h"
 #include "server_process.h"
 
@@ -11,7 +11,7 @@ PlainDavProxy::~PlainDavProxy() {
 }
 
 bool PlainDavProxy::start(const QUrl& target) {
-    m_port = freeLocalPort();
+    m_port = LocalServer::freePort();
     const QString script = QStringLiteral(QUILLORY_SYNC_TEST_DIR) + u"/plain_dav_proxy.py"_s;
     startServerProcess(m_process, u"/usr/bin/python3"_s,
                        {script, QString::number(m_port), QString::number(target.port())});

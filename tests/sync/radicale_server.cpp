@@ -1,6 +1,7 @@
 #include "radicale_server.h"
 
-#include "dovecot_server.h"
+#include "local_server.h"
+
 #include "process_stop.h"
 #include "server_process.h"
 
@@ -8,23 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTcpSocket>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-bool writeFile(const QString& path, const QByteArray& contents) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
-}
-
-bool accepts(int port) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-    return socket.waitForConnected(200);
-}
-} // namespace
 
 RadicaleServer::RadicaleServer(Transport transport)
     : m_transport(transport) {}
@@ -51,7 +39,7 @@ bool RadicaleServer::start() {
     startServerProcess(m_process, radicale, {u"--config"_s, d + u"/config"_s});
     const QDeadlineTimer deadline(15000);
     while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
-        if (accepts(m_port))
+        if (LocalServer::accepts(m_port))
             return true;
         QThread::msleep(50);
     }
@@ -61,7 +49,7 @@ bool RadicaleServer::start() {
 
 bool RadicaleServer::writeConfiguration() {
     const QString d = m_dir.path();
-    m_port = freeLocalPort();
+    m_port = LocalServer::freePort();
     QString tls = u"ssl = False\n"_s;
     if (m_transport == Transport::Tls) {
         tls = u"ssl = True\ncertificate = %1/cert.pem\nkey = %1/key.pem\n"_s.arg(d);
@@ -92,8 +80,8 @@ filesystem_folder = %1/collections
 [logging]
 level = info
 )"_s.arg(d, QString::number(m_port), tls);
-    if (!writeFile(d + u"/config"_s, config.toUtf8())
-        || !writeFile(d + u"/users"_s, (UserName + u':' + Password + u'\n').toUtf8())) {
+    if (!LocalServer::writeConfig(d + u"/config"_s, config.toUtf8())
+        || !LocalServer::writeConfig(d + u"/users"_s, (UserName + u':' + Password + u'\n').toUtf8())) {
         m_error = u"cannot write the configuration"_s;
         return false;
     }
@@ -109,12 +97,12 @@ QString RadicaleServer::collectionFolder(const QString& name) const {
 }
 
 void RadicaleServer::addItem(const QUrl& collection, const QString& fileName, const QByteArray& text) {
-    writeFile(collectionFolder(collection.path().section(u'/', -2, -2)) + u'/' + fileName, text);
+    LocalServer::writeConfig(collectionFolder(collection.path().section(u'/', -2, -2)) + u'/' + fileName, text);
 }
 
 QUrl RadicaleServer::createCollection(const QString& name, const QByteArray& properties) {
     const QString folder = collectionFolder(name);
-    if (!QDir().mkpath(folder) || !writeFile(folder + u"/.Radicale.props"_s, properties))
+    if (!QDir().mkpath(folder) || !LocalServer::writeConfig(folder + u"/.Radicale.props"_s, properties))
         return {};
     return url().resolved(QUrl(u"/%1/%2/"_s.arg(UserName, name)));
 }

@@ -144,6 +144,14 @@ private slots:
         QVERIFY2(!tlsServer.log().contains(u"PROPFIND"_s), qPrintable(tlsServer.log()));
     }
 
+    // Without TLS the password goes nowhere but to this computer.
+    void plainHttpOnlyToThisComputer() {
+        DavSession session({QUrl(u"http://dav.example.invalid/"_s), RadicaleServer::UserName, RadicaleServer::Password},
+                           m_abort, shortTimeouts());
+        const QString error = errorOf([&] { discoverCollections(session); });
+        QVERIFY2(error.startsWith(u"dav.example.invalid is not reached over https"_s), qPrintable(error));
+    }
+
     void putUpdateAndRemoveHonourEntityTags_data() {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<bool>("plainServer"); // which sends no ETag with its answer to a PUT

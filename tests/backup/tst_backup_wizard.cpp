@@ -107,10 +107,10 @@ private slots:
         QVERIFY(app.button(u"FinishButton"_s)->isEnabled());
         QVERIFY(!app.button(u"CancelButton"_s)->isEnabled());
         QCOMPARE(app.deactivation(), QList<int>(4, 0));
-        QVERIFY2(app.control<QLabel>(u"FinishReport"_s)->text().contains(u"verified: 12 files"_s),
+        QVERIFY2(app.control<QLabel>(u"FinishReport"_s)->text().contains(u"verified: 13 files"_s),
                  qPrintable(app.control<QLabel>(u"FinishReport"_s)->text()));
 
-        QCOMPARE(memberNames(target).size(), 12);
+        QCOMPARE(memberNames(target).size(), 13);
         TZLBArchive archive;
         archive.OpenArchive(target);
         archive.ExtractFile(app.home.root() + u"/check"_s, u"Quillory.ini"_s);

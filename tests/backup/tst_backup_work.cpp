@@ -113,7 +113,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(target + u".part"_s));
 
         BackupWork::backup(files, target, {});
-        QCOMPARE(memberNames(target).size(), 12);
+        QCOMPARE(memberNames(target).size(), 13);
     }
 
     // A file that exists but cannot be read is named; a missing one is not.
@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(result.leftOut.size(), 1);
         QVERIFY2(result.leftOut.first().contains(folder.data(u"Entries.dat"_s)),
                  qPrintable(result.leftOut.first()));
-        QCOMPARE(result.verified, 10);
+        QCOMPARE(result.verified, 11);
     }
 
     void corruptedArchiveIsRefused() {

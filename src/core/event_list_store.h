@@ -45,6 +45,9 @@ public:
     std::optional<LoadStop> load();
 
     int count() const { return int(m_rows.size()); }
+    // False when the last load stopped at a record it could not read: the list is not all
+    // there is.
+    bool loadedWhole() const { return m_unreadRecords == 0; }
     const EventRecord& record(int row) const { return m_rows.at(row); }
     QString text(int row, int field) const { return m_rows.at(row).at(field).toString(); }
     // The first field names the event ("Are you sure want to delete the event '...'?").

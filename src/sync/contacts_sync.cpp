@@ -13,8 +13,8 @@ SyncEngine::Counts run(DavSession& session, const QUrl& addressBook, const QStri
     const SyncEngine::RemoteChanges remote =
         SyncEngine::fetchRemote(collection, state.items(kind), state.token(kind), progress);
     ContactsSyncLocal local(dataDir, now);
-    SyncEngine::Counts counts = SyncEngine::applyRemote(remote, local, state, kind);
-    counts += SyncEngine::executePush(SyncEngine::planPush(local, state, kind), collection, state, kind, progress);
+    SyncEngine::Counts counts = SyncEngine::applyRemote(remote, local, state, kind, now);
+    counts += SyncEngine::executePush(SyncEngine::planPush(local, state, kind, now), collection, state, kind, progress);
     return counts;
 }
 

@@ -4,6 +4,8 @@
 #include "dav_xml.h"
 
 #include <QCryptographicHash>
+#include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -11,6 +13,8 @@ using namespace Qt::StringLiterals;
 namespace {
 const QByteArray propfind = "PROPFIND";
 const QByteArray report = "REPORT";
+// A guard against a server whose parts never end.
+constexpr int maxParts = 10000;
 
 QByteArray propfindBody(const QByteArray& property) {
     return R"(<?xml version="1.0" encoding="utf-8"?><propfind xmlns="DAV:"><prop><)" + property
@@ -76,24 +80,51 @@ DavChanges DavCollection::changesSince(const QByteArray& token) {
 }
 
 std::optional<DavChanges> DavCollection::syncCollection(const QByteArray& token) {
-    const DavReply reply = m_session.request(report, m_url, syncCollectionBody(token), {}, 1);
-    if (refusesSync(reply))
-        return std::nullopt;
-    const DavMultistatus answer = readMultistatus(report, m_url, reply);
-    DavChanges changes;
-    changes.complete = token.isEmpty();
-    changes.token = answer.syncToken;
-    changes.present.reserve(answer.responses.size());
+    // A server may answer in parts (507 on the collection itself): each part's token asks for
+    // the rest. The last word on an href counts.
+    QHash<QString, QByteArray> present;
+    QSet<QString> removed;
+    QStringList order;
     const QString own = davHref(m_url.path(QUrl::FullyEncoded));
-    for (const DavResponse& response : answer.responses) {
-        if (sameCollectionPath(response.href, own))
-            continue;
-        if (response.status == 404 && !changes.complete)
-            changes.removed << response.href;
-        else if (!response.etag.isEmpty())
-            changes.present << DavEntry{response.href, response.etag};
+    QByteArray from = token;
+    for (int part = 0;; ++part) {
+        const DavReply reply = m_session.request(report, m_url, syncCollectionBody(from), {}, 1);
+        if (part == 0 && refusesSync(reply))
+            return std::nullopt;
+        const DavMultistatus answer = readMultistatus(report, m_url, reply);
+        bool truncated = false;
+        for (const DavResponse& response : answer.responses) {
+            if (sameCollectionPath(response.href, own)) {
+                truncated = truncated || response.status == 507;
+                continue;
+            }
+            if (!present.contains(response.href) && !removed.contains(response.href))
+                order << response.href;
+            if (response.status == 404 && !token.isEmpty()) {
+                present.remove(response.href);
+                removed.insert(response.href);
+            } else if (!response.etag.isEmpty()) {
+                removed.remove(response.href);
+                present.insert(response.href, response.etag);
+            }
+        }
+        if (!truncated) {
+            DavChanges changes;
+            changes.complete = token.isEmpty();
+            changes.token = answer.syncToken;
+            changes.present.reserve(present.size());
+            for (const QString& href : std::as_const(order)) {
+                if (present.contains(href))
+                    changes.present << DavEntry{href, present.value(href)};
+                else if (removed.contains(href))
+                    changes.removed << href;
+            }
+            return changes;
+        }
+        if (answer.syncToken.isEmpty() || answer.syncToken == from || part >= maxParts)
+            throw AppError(u"The server keeps sending only part of the changes of %1."_s.arg(m_url.toDisplayString()));
+        from = answer.syncToken;
     }
-    return changes;
 }
 
 DavChanges DavCollection::propfindListing() {
@@ -136,7 +167,7 @@ QList<DavResource> DavCollection::fetch(const QStringList& hrefs, const std::fun
 }
 
 DavCollection::PutResult DavCollection::put(const QString& href, const QByteArray& data, const QByteArray& ifMatch) {
-    const QUrl url = m_session.resolve(href);
+    const QUrl url = m_url.resolved(QUrl::fromEncoded(href.toUtf8()));
     const QByteArray type = m_kind == Kind::AddressBook ? "Content-Type: text/vcard; charset=utf-8"
                                                         : "Content-Type: text/calendar; charset=utf-8";
     const QByteArray condition = ifMatch.isEmpty() ? QByteArray("If-None-Match: *") : "If-Match: " + ifMatch;
@@ -158,7 +189,7 @@ DavCollection::PutResult DavCollection::put(const QString& href, const QByteArra
 }
 
 bool DavCollection::remove(const QString& href, const QByteArray& ifMatch) {
-    const QUrl url = m_session.resolve(href);
+    const QUrl url = m_url.resolved(QUrl::fromEncoded(href.toUtf8()));
     QList<QByteArray> headers;
     if (!ifMatch.isEmpty())
         headers << "If-Match: " + ifMatch;

@@ -126,10 +126,6 @@ DavReply DavSession::request(const QByteArray& method, const QUrl& url, const QB
     return reply;
 }
 
-QUrl DavSession::resolve(const QString& href) const {
-    return m_account.server.resolved(QUrl::fromEncoded(href.toUtf8()));
-}
-
 QString DavSession::failure(const QByteArray& method, const QUrl& url, const DavReply& reply) {
     const QString request = u"%1 %2"_s.arg(QString::fromLatin1(method), url.path());
     const QString answer = u"%1 %2"_s.arg(reply.status).arg(QString::fromUtf8(reply.reason)).trimmed();

@@ -44,9 +44,6 @@ public:
     DavReply request(const QByteArray& method, const QUrl& url, const QByteArray& body = {},
                      const QList<QByteArray>& headers = {}, int depth = -1);
 
-    // An href of a multistatus answer ("/user/contacts/a.vcf") as a URL on this server.
-    QUrl resolve(const QString& href) const;
-
     // The message for a status that ends the sync: the method, the path, the status and the
     // server's own text (the body's first lines).
     static QString failure(const QByteArray& method, const QUrl& url, const DavReply& reply);

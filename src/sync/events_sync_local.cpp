@@ -1,6 +1,7 @@
 #include "events_sync_local.h"
 
 #include "core/app_error.h"
+#include "core/date_text.h"
 #include "exchange/schedule_calendar.h"
 #include "schedule/schedule_store.h"
 
@@ -31,9 +32,14 @@ int EventsSyncLocal::rowOf(const QString& key) const {
     return row;
 }
 
+qint64 EventsSyncLocal::startOf(const ScheduleEvent& event) const {
+    const auto time = DateText::parseEventTime(event.time);
+    return QDateTime(event.date, time.value_or(QTime(0, 0)), m_zone).toMSecsSinceEpoch();
+}
+
 LocalItem EventsSyncLocal::itemAt(int row) const {
     const ScheduleEvent event = m_store.at(row);
-    return {QString::number(m_store.idAt(row)), hashOf(event), event.name};
+    return {QString::number(m_store.idAt(row)), hashOf(event), event.name, startOf(event)};
 }
 
 ScheduleEvent EventsSyncLocal::eventOf(const QByteArray& text) const {
@@ -56,7 +62,7 @@ QList<LocalItem> EventsSyncLocal::items() {
 
 RemoteForm EventsSyncLocal::read(const QByteArray& text) {
     const ScheduleCalendar::CalendarEvent read = calendarEventOf(text);
-    return {hashOf(read.event), read.uid};
+    return {hashOf(read.event), read.uid, startOf(read.event)};
 }
 
 LocalItem EventsSyncLocal::store(const QString& key, const QByteArray& text) {

@@ -33,6 +33,7 @@ public:
 private:
     int rowOf(const QString& key) const;
     LocalItem itemAt(int row) const;
+    qint64 startOf(const ScheduleEvent& event) const;
     ScheduleEvent eventOf(const QByteArray& text) const;
     ScheduleCalendar::CalendarEvent calendarEventOf(const QByteArray& text) const;
 

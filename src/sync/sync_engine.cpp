@@ -21,6 +21,7 @@ struct Pairing {
     QSet<QString> changed;       // hrefs whose local item changed
     QList<int> unpaired;
 
+    // Items kept on the server only have no local item to pair.
     Pairing(const QList<SyncItem>& state, const QList<LocalItem>& local) {
         QMultiHash<QByteArray, int> byHash;
         QMultiHash<QString, int> byAnchor;
@@ -40,6 +41,8 @@ struct Pairing {
         };
         QList<const SyncItem*> left;
         for (const SyncItem& item : state) {
+            if (item.isServerOnly())
+                continue;
             const int i = take(byHash.values(item.hash + '\x1f' + item.anchor.toUtf8()));
             if (i >= 0)
                 localOf.insert(item.href, i);
@@ -104,10 +107,13 @@ RemoteChanges fetchRemote(DavCollection& collection, const QList<SyncItem>& stat
         if (progress)
             progress(QStringLiteral("Receiving: %1 of %2").arg(fetched).arg(wanted.size()));
     });
+    if (result.changed.size() < wanted.size())
+        result.token = token; // not every change arrived: the next sync asks again
     return result;
 }
 
-Counts applyRemote(const RemoteChanges& remote, SyncLocal& local, SyncState& state, SyncState::Collection kind) {
+Counts applyRemote(const RemoteChanges& remote, SyncLocal& local, SyncState& state, SyncState::Collection kind,
+                   const QDateTime& now) {
     if (remote.changed.isEmpty() && remote.removed.isEmpty()) {
         // Nothing came: the local store need not even be read.
         state.begin();
@@ -129,19 +135,34 @@ Counts applyRemote(const RemoteChanges& remote, SyncLocal& local, SyncState& sta
     Counts counts;
     QList<SyncItem> noted;
     local.begin();
+    int written = 0;
     for (const DavResource& resource : remote.changed) {
+        // The local store is committed in batches, so a user's save waits for one batch at
+        // most; a sync that stops between them is put right by content next time.
+        if (++written % batchSize == 0) {
+            local.commit();
+            local.begin();
+        }
+        const auto keepOnServer = [&](const QString& uid, qint64 start) {
+            noted << SyncItem{resource.href, uid, resource.etag, {}, {}, start};
+        };
         RemoteForm form;
         try {
             form = local.read(resource.data);
         } catch (const AppError& error) {
             counts.remarks << QStringLiteral("%1: %2").arg(resource.href, error.message());
+            keepOnServer({}, 0);
             continue;
         }
         const auto noteAs = [&](const LocalItem& item, const QString& uid) {
-            noted << SyncItem{resource.href, uid, resource.etag, item.hash, item.anchor};
+            noted << SyncItem{resource.href, uid, resource.etag, item.hash, item.anchor, item.start};
         };
         const SyncItem* known = byHref.value(resource.href);
-        if (!known) {
+        if (!known || known->isServerOnly()) {
+            if (form.start != 0 && form.start < now.toMSecsSinceEpoch()) {
+                keepOnServer(form.uid, form.start);
+                continue;
+            }
             // New on the server, unless a local item nobody paired already holds it.
             if (!unpairedByContent) {
                 unpairedByContent.emplace();
@@ -194,7 +215,7 @@ Counts applyRemote(const RemoteChanges& remote, SyncLocal& local, SyncState& sta
     return counts;
 }
 
-PushPlan planPush(SyncLocal& local, const SyncState& state, SyncState::Collection kind) {
+PushPlan planPush(SyncLocal& local, const SyncState& state, SyncState::Collection kind, const QDateTime& now) {
     PushPlan plan;
     // Read before the items: a change made while they are looked at shows next time.
     plan.localVersion = local.version();
@@ -204,16 +225,21 @@ PushPlan planPush(SyncLocal& local, const SyncState& state, SyncState::Collectio
     const QList<LocalItem> locals = local.items();
     Pairing pairing(items, locals);
     for (const SyncItem& item : items) {
+        if (item.isServerOnly())
+            continue;
         const int i = pairing.localOf.value(item.href, -1);
-        if (i < 0)
+        if (i < 0 && item.start != 0 && item.start < now.toMSecsSinceEpoch())
+            plan.serverOnly << item;
+        else if (i < 0)
             plan.deletes << item;
         else if (pairing.changed.contains(item.href))
             plan.puts << PushPlan::Put{item.href, item.uid, item.etag, local.text(locals[i].key, item.uid),
-                                       locals[i].hash, locals[i].anchor};
+                                       locals[i].hash, locals[i].anchor, locals[i].start};
     }
     for (int i : pairing.unpaired) {
         const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        plan.puts << PushPlan::Put{{}, uid, {}, local.text(locals[i].key, uid), locals[i].hash, locals[i].anchor};
+        plan.puts << PushPlan::Put{{}, uid, {}, local.text(locals[i].key, uid), locals[i].hash, locals[i].anchor,
+                                   locals[i].start};
     }
     return plan;
 }
@@ -234,6 +260,11 @@ Counts executePush(const PushPlan& plan, DavCollection& collection, SyncState& s
             progress(QStringLiteral("Sending: %1 of %2").arg(done).arg(total));
     };
     state.begin();
+    for (SyncItem item : plan.serverOnly) {
+        item.hash.clear();
+        item.anchor.clear();
+        state.put(kind, item);
+    }
     try {
         for (const PushPlan::Put& put : plan.puts) {
             const QString href = put.href.isEmpty() ? collection.hrefFor(put.uid) : put.href;
@@ -241,7 +272,7 @@ Counts executePush(const PushPlan& plan, DavCollection& collection, SyncState& s
             if (result.conflict) {
                 ++counts.postponed;
             } else {
-                state.put(kind, {href, put.uid, result.etag, put.hash, put.anchor});
+                state.put(kind, {href, put.uid, result.etag, put.hash, put.anchor, put.start});
                 ++counts.sent;
             }
             step();

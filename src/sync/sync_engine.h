@@ -4,6 +4,7 @@
 #include "sync_local.h"
 #include "sync_state.h"
 
+#include <QDateTime>
 #include <functional>
 
 // Two-way sync of one collection in three steps, so that each runs where its side lives:
@@ -36,13 +37,16 @@ struct Counts {
 struct RemoteChanges {
     QList<DavResource> changed; // new or changed since the state, with their texts
     QStringList removed;        // hrefs the state knows that the server no longer has
-    QByteArray token;           // the collection's sync token to keep with the state
+    QByteArray token;           // the sync token to keep with the state: the old one when an
+                                // item could not be fetched, so that it is asked for again
 };
 
 RemoteChanges fetchRemote(DavCollection& collection, const QList<SyncItem>& state, const QByteArray& token,
                           const Progress& progress);
 
-Counts applyRemote(const RemoteChanges& remote, SyncLocal& local, SyncState& state, SyncState::Collection kind);
+// An event that is over when it first arrives is not taken in: it stays on the server only.
+Counts applyRemote(const RemoteChanges& remote, SyncLocal& local, SyncState& state, SyncState::Collection kind,
+                   const QDateTime& now);
 
 struct PushPlan {
     struct Put {
@@ -52,15 +56,18 @@ struct PushPlan {
         QByteArray text;
         QByteArray hash;
         QString anchor;
+        qint64 start = 0;
     };
     QList<Put> puts;
     QList<SyncItem> deletes;
-    QByteArray localVersion; // the store's version mark when the plan was made
+    QList<SyncItem> serverOnly; // events over and gone here: they stay on the server
+    QByteArray localVersion;    // the store's version mark when the plan was made
 };
 
 // Looks at no item when the store's version mark is the one noted after the last sync that
-// sent everything.
-PushPlan planPush(SyncLocal& local, const SyncState& state, SyncState::Collection kind);
+// sent everything. An event gone here after its time was done with (a reminder dismissed),
+// not deleted: it stays on the server.
+PushPlan planPush(SyncLocal& local, const SyncState& state, SyncState::Collection kind, const QDateTime& now);
 
 Counts executePush(const PushPlan& plan, DavCollection& collection, SyncState& state, SyncState::Collection kind,
                    const Progress& progress);

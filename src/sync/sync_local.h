@@ -9,12 +9,14 @@ struct LocalItem {
     QString key;           // how this side finds it again during one sync
     QByteArray hash;       // of everything it holds: changes when the user changes it
     QString anchor;        // what outlives a change (a contact's record number, an event's name)
+    qint64 start = 0;      // an event's start, milliseconds since 1970 UTC; 0 for a contact
 };
 
 // What the server's text of an item is, seen by this side.
 struct RemoteForm {
     QByteArray contentKey; // of what this side would hold: equal for texts with the same content
     QString uid;
+    qint64 start = 0;      // as LocalItem::start
 };
 
 // The local store of one collection (the address book, the schedule) as the sync needs it.

@@ -48,6 +48,7 @@ struct SyncService::Run {
     bool passwordLoaded = false;
     bool wanted = false; // a sync was asked for before the password was read
     SyncAccount account;
+    SyncAccount syncing; // the account of the sync under way, whatever the dialog changes meanwhile
     SyncEngine::Counts counts;
     std::unique_ptr<ScheduleStore> ownSchedule;
 };
@@ -123,6 +124,7 @@ void SyncService::syncNow() {
         return;
     }
     setStatus(QStringLiteral("Syncing..."));
+    m_run->syncing = account;
     const DavAccount dav{account.server, account.user, m_run->passwordText};
     const QString dataDir = m_context.folders.dataDir();
     const QDateTime now = m_context.clock.now();
@@ -148,6 +150,9 @@ void SyncService::syncNow() {
 
 void SyncService::remoteStepDone(const WorkerOutcome<RemoteStep>& outcome) {
     if (const auto* error = std::get_if<QString>(&outcome)) {
+        // The address book may have taken the server's changes before the failure.
+        if (!m_run->syncing.addressBook.isEmpty())
+            Q_EMIT contactsChanged();
         end(QStringLiteral("failed. ") + *error, false);
         return;
     }
@@ -169,18 +174,23 @@ void SyncService::remoteStepDone(const WorkerOutcome<RemoteStep>& outcome) {
             m_run->ownSchedule->load();
             store = m_run->ownSchedule.get();
         }
+        // Events missing from the list would look deleted here, and be deleted on the server.
+        if (!store->loadedWhole())
+            throw AppError(QStringLiteral("The schedule could not be read whole; its events are not synced until "
+                                          "it is repaired."));
         constexpr auto kind = SyncState::Collection::Events;
         SyncState state(m_context.folders.dataDir());
         EventsSyncLocal local(*store, QTimeZone::systemTimeZone());
-        m_run->counts += SyncEngine::applyRemote(*step.events, local, state, kind);
-        plan = SyncEngine::planPush(local, state, kind);
+        const QDateTime now = m_context.clock.now();
+        m_run->counts += SyncEngine::applyRemote(*step.events, local, state, kind, now);
+        plan = SyncEngine::planPush(local, state, kind, now);
     } catch (const AppError& error) {
         end(QStringLiteral("failed. ") + error.message(), false);
         return;
     }
     m_run->ownSchedule.reset();
-    const DavAccount dav{m_run->account.server, m_run->account.user, m_run->passwordText};
-    const QUrl calendarUrl = m_run->account.calendar;
+    const DavAccount dav{m_run->syncing.server, m_run->syncing.user, m_run->passwordText};
+    const QUrl calendarUrl = m_run->syncing.calendar;
     const QString dataDir = m_context.folders.dataDir();
     m_run->job.start(this, [this, dav, calendarUrl, dataDir, plan = std::move(plan)](const std::atomic_bool& abort) {
         auto pushed = attemptWork<SyncEngine::Counts>([&] {

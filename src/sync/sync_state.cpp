@@ -23,7 +23,7 @@ SyncState::SyncState(const QString& dataDir)
         "CREATE TABLE IF NOT EXISTS collections (name TEXT PRIMARY KEY, url TEXT NOT NULL, token BLOB,"
         " local_version BLOB);"
         "CREATE TABLE IF NOT EXISTS items (collection TEXT NOT NULL, href TEXT NOT NULL, uid TEXT NOT NULL,"
-        " etag BLOB, hash BLOB, anchor TEXT, PRIMARY KEY (collection, href))"));
+        " etag BLOB, hash BLOB, anchor TEXT, start INTEGER, PRIMARY KEY (collection, href))"));
 }
 
 SyncState::~SyncState() = default;
@@ -68,12 +68,12 @@ QByteArray SyncState::localVersion(Collection collection) const {
 }
 
 QList<SyncItem> SyncState::items(Collection collection) const {
-    Statement select(*m_db, QStringLiteral("SELECT href, uid, etag, hash, anchor FROM items WHERE collection = ?"));
+    Statement select(*m_db, QStringLiteral("SELECT href, uid, etag, hash, anchor, start FROM items WHERE collection = ?"));
     select.bind(1, name(collection));
     QList<SyncItem> result;
     while (select.step())
         result.append({select.column(0).toString(), select.column(1).toString(), select.column(2).toByteArray(),
-                       select.column(3).toByteArray(), select.column(4).toString()});
+                       select.column(3).toByteArray(), select.column(4).toString(), select.columnInt(5)});
     select.reset();
     return result;
 }
@@ -83,14 +83,15 @@ void SyncState::begin() {
 }
 
 void SyncState::put(Collection collection, const SyncItem& item) {
-    Statement(*m_db, QStringLiteral("INSERT OR REPLACE INTO items (collection, href, uid, etag, hash, anchor)"
-                                    " VALUES (?, ?, ?, ?, ?, ?)"))
+    Statement(*m_db, QStringLiteral("INSERT OR REPLACE INTO items (collection, href, uid, etag, hash, anchor, start)"
+                                    " VALUES (?, ?, ?, ?, ?, ?, ?)"))
         .bind(1, name(collection))
         .bind(2, item.href)
         .bind(3, item.uid)
         .bind(4, item.etag)
         .bind(5, item.hash)
         .bind(6, item.anchor)
+        .bind(7, item.start)
         .run();
 }
 

@@ -13,13 +13,17 @@ class Transaction;
 
 // One item both sides had in step at the end of the last sync: where it is on the server,
 // its UID and entity tag, and how it looked locally then (the hash of its local form and
-// its anchor: the contact's record number, the event's name).
+// its anchor: the contact's record number, the event's name). An item without a hash is
+// kept on the server only: one this side cannot hold, or an event that is over.
 struct SyncItem {
     QString href;
     QString uid;
     QByteArray etag;
     QByteArray hash;
     QString anchor;
+    qint64 start = 0; // an event's start, milliseconds since 1970 UTC; 0 for a contact
+
+    bool isServerOnly() const { return hash.isEmpty(); }
 };
 
 // The sync state of the address book and of the schedule, in "Sync.dat" beside the contact

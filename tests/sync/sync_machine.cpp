@@ -9,6 +9,21 @@
 
 #include <QtTest>
 
+QDate daysAhead(int days) {
+    return QDate::currentDate().addDays(days);
+}
+
+QDate europeanSummerTimeStart() {
+    QDate day(QDate::currentDate().year() + 1, 3, 31);
+    while (day.dayOfWeek() != Qt::Sunday)
+        day = day.addDays(-1);
+    return day;
+}
+
+QString isoDay(const QDate& day) {
+    return day.toString(Qt::ISODate);
+}
+
 SyncMachine::SyncMachine(const DavAccount& account, const QUrl& addressBook, const QUrl& calendar,
                          const QTimeZone& zone)
     : m_account(account)
@@ -44,8 +59,9 @@ SyncEngine::Counts SyncMachine::syncEvents() {
     state.useUrl(kind, m_calendar);
     const auto remote = SyncEngine::fetchRemote(calendar, state.items(kind), state.token(kind), {});
     EventsSyncLocal local(*m_schedule, m_zone);
-    SyncEngine::Counts counts = SyncEngine::applyRemote(remote, local, state, kind);
-    counts += SyncEngine::executePush(SyncEngine::planPush(local, state, kind), calendar, state, kind, {});
+    const QDateTime now = QDateTime::currentDateTime();
+    SyncEngine::Counts counts = SyncEngine::applyRemote(remote, local, state, kind, now);
+    counts += SyncEngine::executePush(SyncEngine::planPush(local, state, kind, now), calendar, state, kind, {});
     return counts;
 }
 

@@ -11,6 +11,14 @@
 #include <QTimeZone>
 #include <memory>
 
+// A day `days` from today: the tests' events lie ahead, as a sync takes in no event that is over.
+QDate daysAhead(int days);
+// The last Sunday of March next year, when Europe turns to summer time (the United States did
+// two weeks or more before).
+QDate europeanSummerTimeStart();
+// "2027-01-05", as SyncMachine::events() writes a day.
+QString isoDay(const QDate& day);
+
 // One computer of the user's: a data folder with the contact tables, a settings store with
 // the schedule, and the time zone its clock runs in. sync() runs both collections' whole
 // sync against the server, as the program does, on this thread.

@@ -35,13 +35,17 @@ struct SyncedHome : ChildWindowFixture {
         calendar = server.createCalendar(collections + u"-calendar"_s, u"Calendar"_s, {u"VEVENT"_s});
         SyncAccount{server.url(), RadicaleServer::UserName, addressBook, calendar, 0}.write(*settings);
         settings->write(Settings::SyncPassword, password);
-        schedule = new TFrmSchedule(context);
-        schedule->load();
-        host(schedule);
-        service = std::make_unique<SyncService>(context, [this] { return &schedule->store(); });
+        service = std::make_unique<SyncService>(
+            context, [this] { return schedule ? &schedule->store() : nullptr; });
         service->start();
         otherComputer =
             std::make_unique<SyncMachine>(server.account(), addressBook, calendar, QTimeZone::systemTimeZone());
+    }
+
+    void openSchedule() {
+        schedule = new TFrmSchedule(context);
+        schedule->load();
+        host(schedule);
     }
 
     // "Sync now", and the outcome once it has ended.
@@ -72,8 +76,9 @@ private Q_SLOTS:
     // status names what happened; a change in the window goes the other way.
     void syncThroughTheOpenWindows() {
         SyncedHome app(*m_server, u"service"_s, RadicaleServer::Password);
+        app.openSchedule();
         app.otherComputer->addContact({{u"FirstName"_s, u"Anne"_s}, {u"SurName"_s, u"Lee"_s}});
-        app.otherComputer->schedule().append(ScheduleEvent{u"Dentist"_s, u"Appointment"_s, QDate(2027, 1, 5), u"09:30"_s, u"Yes"_s});
+        app.otherComputer->schedule().append(ScheduleEvent{u"Dentist"_s, u"Appointment"_s, daysAhead(20), u"09:30"_s, u"Yes"_s});
         app.otherComputer->sync();
 
         QSignalSpy contactsChanged(app.service.get(), &SyncService::contactsChanged);
@@ -84,24 +89,51 @@ private Q_SLOTS:
         QVERIFY2(app.service->status().startsWith(u"Last sync "_s), qPrintable(app.service->status()));
         QVERIFY2(app.service->status().endsWith(u": done, 2 received."_s), qPrintable(app.service->status()));
 
-        app.schedule->store().append(ScheduleEvent{u"Call Jo"_s, u"Call"_s, QDate(2027, 1, 6), u"10:00"_s, u"No"_s});
+        app.schedule->store().append(ScheduleEvent{u"Call Jo"_s, u"Call"_s, daysAhead(21), u"10:00"_s, u"No"_s});
         QVERIFY(app.syncNow());
         QVERIFY2(app.service->status().endsWith(u": done, 1 sent."_s), qPrintable(app.service->status()));
         QCOMPARE(app.otherComputer->syncEvents().received, 1);
         QCOMPARE(app.otherComputer->events(),
-                 QStringList({u"2027-01-05 09:30 Appointment Dentist"_s, u"2027-01-06 10:00 Call Call Jo"_s}));
+                 QStringList({isoDay(daysAhead(20)) + u" 09:30 Appointment Dentist"_s,
+                              isoDay(daysAhead(21)) + u" 10:00 Call Call Jo"_s}));
     }
 
     // A refused login ends the sync with the server's words and changes nothing here.
     void refusedLoginSaysWhy() {
         SyncedHome app(*m_server, u"refused"_s, u"wrong password"_s);
-        app.otherComputer->schedule().append(ScheduleEvent{u"Dentist"_s, u"Appointment"_s, QDate(2027, 1, 5), u"09:30"_s, u"Yes"_s});
+        app.openSchedule();
+        app.otherComputer->schedule().append(ScheduleEvent{u"Dentist"_s, u"Appointment"_s, daysAhead(20), u"09:30"_s, u"Yes"_s});
         app.otherComputer->sync();
         QVERIFY(!app.syncNow());
         QVERIFY2(app.service->status().contains(u"failed. The server refused the user name or password"_s),
                  qPrintable(app.service->status()));
         QVERIFY(!app.service->status().contains(u"wrong password"_s));
         QCOMPARE(app.schedule->store().count(), 0);
+    }
+
+    // A schedule that could not be read whole is not synced: the events after the damaged one
+    // would look deleted here and be deleted on the server.
+    void damagedScheduleIsNotSynced() {
+        SyncedHome app(*m_server, u"damaged"_s, RadicaleServer::Password);
+        {
+            ScheduleStore events(*app.settings);
+            events.load();
+            for (const char* name : {"Dentist", "Call Jo", "Board meeting"})
+                events.append(ScheduleEvent{QString::fromLatin1(name), u"Reminder"_s, daysAhead(20), u"09:30"_s, u"No"_s});
+        }
+        app.openSchedule();
+        QVERIFY(app.syncNow());
+        QCOMPARE(app.otherComputer->syncEvents().received, 3);
+        const QString secondDate = Settings::ScheduleEventFamily.records.fieldPrefixes.at(ScheduleStore::DateColumn) + u"2"_s;
+        app.settings->write(StringValue{secondDate}, u"not a date"_s);
+        delete app.schedule;
+        app.openSchedule();
+        QCOMPARE(app.schedule->store().count(), 1);
+
+        QVERIFY(!app.syncNow());
+        QVERIFY2(app.service->status().contains(u"The schedule could not be read whole"_s), qPrintable(app.service->status()));
+        QCOMPARE(app.otherComputer->syncEvents().removedHere, 0);
+        QCOMPARE(app.otherComputer->events().size(), 3);
     }
 
     // Going on-line starts a sync at once.

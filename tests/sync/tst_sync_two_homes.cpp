@@ -103,7 +103,7 @@ private Q_SLOTS:
         auto b = machine();
         a->addContact({{u"FirstName"_s, u"Anne"_s}, {u"SurName"_s, u"Lee"_s}});
         a->addContact({{u"FirstName"_s, u"Bob"_s}, {u"SurName"_s, u"Ray"_s}});
-        a->schedule().append(ScheduleEvent{u"Dentist"_s, u"Appointment"_s, QDate(2027, 1, 5), u"09:30"_s, u"Yes"_s});
+        a->schedule().append(ScheduleEvent{u"Dentist"_s, u"Appointment"_s, daysAhead(20), u"09:30"_s, u"Yes"_s});
         a->sync();
         b->sync();
         QCOMPARE(b->contacts().size(), 2);
@@ -122,11 +122,14 @@ private Q_SLOTS:
     void eventsAcrossTimeZones() {
         auto berlin = machine("Europe/Berlin");
         auto newYork = machine("America/New_York");
-        berlin->schedule().append(ScheduleEvent{u"Call Jo"_s, u"Call"_s, QDate(2027, 3, 27), u"10:00"_s, u"No"_s});
-        berlin->schedule().append(ScheduleEvent{u"Board meeting"_s, u"Business"_s, QDate(2027, 3, 28), u"10:00"_s, u"Yes"_s});
+        const QDate summer = europeanSummerTimeStart();
+        const QDate winter = summer.addDays(-1);
+        berlin->schedule().append(ScheduleEvent{u"Call Jo"_s, u"Call"_s, winter, u"10:00"_s, u"No"_s});
+        berlin->schedule().append(ScheduleEvent{u"Board meeting"_s, u"Business"_s, summer, u"10:00"_s, u"Yes"_s});
         QCOMPARE(berlin->sync().sent, 2);
         QCOMPARE(newYork->sync().received, 2);
-        QCOMPARE(newYork->events(), QStringList({u"2027-03-27 05:00 Call Call Jo"_s, u"2027-03-28 04:00 Business Board meeting"_s}));
+        QCOMPARE(newYork->events(), QStringList({isoDay(winter) + u" 05:00 Call Call Jo"_s,
+                                                 isoDay(summer) + u" 04:00 Business Board meeting"_s}));
         const auto counts = berlin->sync();
         QCOMPARE(counts.received + counts.sent, 0);
     }
@@ -134,18 +137,58 @@ private Q_SLOTS:
     void eventChangedOnBothKeepsBothVersions() {
         auto a = machine();
         auto b = machine();
-        a->schedule().append(ScheduleEvent{u"Dentist"_s, u"Appointment"_s, QDate(2027, 1, 5), u"09:30"_s, u"Yes"_s});
+        a->schedule().append(ScheduleEvent{u"Dentist"_s, u"Appointment"_s, daysAhead(20), u"09:30"_s, u"Yes"_s});
         a->sync();
         b->sync();
-        a->schedule().reschedule(0, QDate(2027, 1, 6), u"10:00"_s);
+        a->schedule().reschedule(0, daysAhead(21), u"10:00"_s);
         a->sync();
-        b->schedule().reschedule(0, QDate(2027, 1, 7), u"11:00"_s);
+        b->schedule().reschedule(0, daysAhead(22), u"11:00"_s);
         QCOMPARE(b->sync().conflicts, 1);
         a->sync();
-        const QStringList both{u"2027-01-06 10:00 Appointment Dentist"_s,
-                               u"2027-01-07 11:00 Appointment Dentist"_s + EventsSyncLocal::conflictMark()};
+        const QStringList both{isoDay(daysAhead(21)) + u" 10:00 Appointment Dentist"_s,
+                               isoDay(daysAhead(22)) + u" 11:00 Appointment Dentist"_s + EventsSyncLocal::conflictMark()};
         QCOMPARE(a->events(), both);
         QCOMPARE(b->events(), both);
+    }
+
+    // An event that is over stays on the server: a home that did not have it does not take it
+    // in (its reminder would go off at once), and the home whose reminder was dismissed does
+    // not delete it.
+    void pastEventsStayOnTheServer() {
+        auto a = machine();
+        a->schedule().append(ScheduleEvent{u"Old meeting"_s, u"Business"_s, daysAhead(-1), u"10:00"_s, u"No"_s});
+        a->schedule().append(ScheduleEvent{u"Dentist"_s, u"Appointment"_s, daysAhead(20), u"09:30"_s, u"Yes"_s});
+        QCOMPARE(a->sync().sent, 2);
+        auto b = machine();
+        QCOMPARE(b->sync().received, 1);
+        QCOMPARE(b->events(), QStringList{isoDay(daysAhead(20)) + u" 09:30 Appointment Dentist"_s});
+
+        a->schedule().remove(0); // the old meeting's reminder was dismissed
+        QCOMPARE(a->sync().removedThere, 0);
+        const QDir calendar(m_server->collectionFolder(u"calendar%1"_s.arg(m_collection)));
+        QCOMPARE(calendar.entryList({u"*.ics"_s}, QDir::Files).size(), 2);
+        for (SyncMachine* m : {a.get(), b.get()}) {
+            const SyncEngine::Counts quiet = m->sync();
+            QCOMPARE(quiet.sent + quiet.received + quiet.removedHere + quiet.removedThere, 0);
+        }
+    }
+
+    // What this side cannot hold (an all-day event) stays on the server, and is named once.
+    void unreadableItemsStayOnTheServer() {
+        m_server->addItem(m_calendar, u"holiday.ics"_s,
+                          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\n"
+                          "UID:holiday-1\r\nDTSTAMP:20261201T000000Z\r\nDTSTART;VALUE=DATE:" +
+                              daysAhead(30).toString(u"yyyyMMdd"_s).toLatin1() +
+                              "\r\nSUMMARY:Holiday\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        auto a = machine();
+        const SyncEngine::Counts first = a->sync();
+        QCOMPARE(first.remarks.size(), 1);
+        QVERIFY2(first.remarks.first().contains(u"no start time"_s), qPrintable(first.remarks.first()));
+        QVERIFY(a->events().isEmpty());
+        const SyncEngine::Counts second = a->sync();
+        QVERIFY2(second.remarks.isEmpty(), qPrintable(second.remarks.join(u'|')));
+        QCOMPARE(second.removedThere, 0);
+        QVERIFY(QFile::exists(m_server->collectionFolder(u"calendar%1"_s.arg(m_collection)) + u"/holiday.ics"_s));
     }
 
     // A sync killed while it sends, then run again, leaves every contact once on each side.
@@ -225,7 +268,8 @@ private Q_SLOTS:
     void anotherClientReadsIt() {
         auto a = machine();
         a->addContact({{u"FirstName"_s, u"Zoë"_s}, {u"SurName"_s, u"Ünal"_s}, {u"MobilePhone"_s, u"+49 30 1234"_s}});
-        a->schedule().append(ScheduleEvent{u"Board meeting"_s, u"Business"_s, QDate(2027, 3, 28), u"10:00"_s, u"Yes"_s});
+        const QDate summer = europeanSummerTimeStart();
+        a->schedule().append(ScheduleEvent{u"Board meeting"_s, u"Business"_s, summer, u"10:00"_s, u"Yes"_s});
         a->sync();
         QProcess reader;
         reader.start(u"/usr/bin/python3"_s,
@@ -236,7 +280,7 @@ private Q_SLOTS:
         const QString out = QString::fromUtf8(reader.readAllStandardOutput());
         QVERIFY2(reader.exitCode() == 0, qPrintable(QString::fromUtf8(reader.readAllStandardError())));
         QVERIFY2(out.contains(u"card: Zoë Ünal; +49 30 1234"_s), qPrintable(out));
-        QVERIFY2(out.contains(u"event: Business: Board meeting; 2027-03-28 10:00:00+02:00"_s), qPrintable(out));
+        QVERIFY2(out.contains(u"event: Business: Board meeting; "_s + isoDay(summer) + u" 10:00:00+02:00"_s), qPrintable(out));
     }
 };
 

@@ -11,6 +11,7 @@
 #include "contacts/contact_tables.h"
 #include "core/settings_names.h"
 #include "exchange/contact_export.h"
+#include "exchange/schedule_calendar.h"
 #include "sync/dav_collection.h"
 #include "sync/sync_account.h"
 #include "sync/sync_service.h"
@@ -21,6 +22,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QTimeZone>
 #include <benchmark/benchmark.h>
 #include <ctime>
 #include <map>
@@ -53,7 +55,7 @@ QUrl newAddressBook() {
 struct SyncHome : ChildWindowFixture {
     SyncService service{context, [] { return nullptr; }};
 
-    SyncHome(const QUrl& addressBook, int contacts) {
+    SyncHome(const QUrl& addressBook, int contacts, const QUrl& calendar = {}) {
         const QDir target(home.folders().dataDir());
         QDir().mkpath(target.path());
         if (contacts > 0) {
@@ -63,8 +65,9 @@ struct SyncHome : ChildWindowFixture {
         } else {
             ContactTables::ensureDataFolder(home.folders());
         }
+        config.load(*settings, home.folders());
         const DavAccount& account = server().account();
-        SyncAccount{account.server, account.user, addressBook, {}, 0}.write(*settings);
+        SyncAccount{account.server, account.user, addressBook, calendar, 0}.write(*settings);
         settings->write(Settings::SyncPassword, account.password);
         service.start();
     }
@@ -137,6 +140,25 @@ QUrl filledAddressBook(int contacts) {
     return book;
 }
 
+// A calendar holding `events` events in the days ahead, written straight into the server's folder.
+QUrl filledCalendar(int events) {
+    static int number = 0;
+    const QString name = QStringLiteral("calendar%1").arg(++number);
+    const QUrl calendar = server().createCalendar(name, name, {QStringLiteral("VEVENT")});
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    for (int i = 0; i < events; ++i) {
+        const ScheduleEvent event{QStringLiteral("Meeting %1").arg(i), ScheduleKinds::all().at(i % 4),
+                                  QDate::currentDate().addDays(1 + i % 300), QStringLiteral("%1:30").arg(8 + i % 10, 2, 10, QLatin1Char('0')),
+                                  soundText(i % 2)};
+        const QString uid = QStringLiteral("bench-event-%1").arg(i);
+        server().addItem(calendar, uid + QStringLiteral(".ics"), ScheduleCalendar::writeEvent(event, uid, zone));
+    }
+    std::atomic_bool abort{false};
+    DavSession session(server().account(), abort);
+    DavCollection(session, calendar, DavCollection::Kind::Calendar).changesSince({});
+    return calendar;
+}
+
 // The home that took each filled address book in, in step with it.
 std::map<int, std::unique_ptr<SyncHome>>& syncedHomes() {
     static std::map<int, std::unique_ptr<SyncHome>> homes;
@@ -176,6 +198,17 @@ void BM_SyncNothingChanged(benchmark::State& state) {
         report(state, home.sync(watchdog, state), watchdog);
 }
 
+// A first sync of a calendar into an empty schedule: the events change on the user-interface
+// thread, so this is where a stall would show.
+void BM_FirstSyncEventsDownload(benchmark::State& state) {
+    const QUrl calendar = filledCalendar(int(state.range(0)));
+    for (auto _ : state) {
+        SyncHome home({}, 0, calendar);
+        UiStallWatchdog watchdog;
+        report(state, home.sync(watchdog, state), watchdog);
+    }
+}
+
 // The same cards, sent by the plain script to an address book of their own.
 void BM_PlainPythonUpload(benchmark::State& state) {
     const QString cards = cardsFile(int(state.range(0)));
@@ -203,6 +236,7 @@ BENCHMARK(BM_PlainPythonUpload)->Arg(250)->Arg(500)->Arg(1000)->UseManualTime()-
 BENCHMARK(BM_FirstSyncUpload)->Arg(250)->Arg(500)->Arg(1000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 // The download leaves the home the case after it syncs again.
 BENCHMARK(BM_FirstSyncDownload)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSyncEventsDownload)->Arg(100)->Arg(1000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SyncNothingChanged)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

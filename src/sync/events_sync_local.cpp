@@ -17,9 +17,10 @@ QByteArray hashOf(const ScheduleEvent& event) {
 
 } // namespace
 
-EventsSyncLocal::EventsSyncLocal(ScheduleStore& store, const QTimeZone& zone)
+EventsSyncLocal::EventsSyncLocal(ScheduleStore& store, const QTimeZone& zone, Parsed parsed)
     : m_store(store)
-    , m_zone(zone) {}
+    , m_zone(zone)
+    , m_parsed(std::move(parsed)) {}
 
 QString EventsSyncLocal::conflictMark() {
     return QStringLiteral(" (conflict copy)");
@@ -46,11 +47,32 @@ ScheduleEvent EventsSyncLocal::eventOf(const QByteArray& text) const {
     return calendarEventOf(text).event;
 }
 
+namespace {
+
+WorkerOutcome<ScheduleCalendar::CalendarEvent> parsed(const QByteArray& text, const QTimeZone& zone) {
+    return attemptWork<ScheduleCalendar::CalendarEvent>([&] {
+        auto read = ScheduleCalendar::readEvent(text, QStringLiteral("the server's event"), zone);
+        if (!read)
+            throw AppError(QStringLiteral("the event has no start time"));
+        return std::move(*read);
+    });
+}
+
+} // namespace
+
+EventsSyncLocal::Parsed EventsSyncLocal::parse(const QList<DavResource>& resources, const QTimeZone& zone) {
+    Parsed result;
+    for (const DavResource& resource : resources)
+        result.insert(resource.data, parsed(resource.data, zone));
+    return result;
+}
+
 ScheduleCalendar::CalendarEvent EventsSyncLocal::calendarEventOf(const QByteArray& text) const {
-    auto read = ScheduleCalendar::readEvent(text, QStringLiteral("the server's event"), m_zone);
-    if (!read)
-        throw AppError(QStringLiteral("the event has no start time"));
-    return std::move(*read);
+    const auto found = m_parsed.constFind(text);
+    const auto outcome = found != m_parsed.constEnd() ? *found : parsed(text, m_zone);
+    if (const auto* error = std::get_if<QString>(&outcome))
+        throw AppError(*error);
+    return std::get<ScheduleCalendar::CalendarEvent>(outcome);
 }
 
 QList<LocalItem> EventsSyncLocal::items() {
@@ -65,10 +87,21 @@ RemoteForm EventsSyncLocal::read(const QByteArray& text) {
     return {hashOf(read.event), read.uid, startOf(read.event)};
 }
 
+LocalItem EventsSyncLocal::appendLater(const ScheduleEvent& event) {
+    m_appends << event;
+    return {QString(), hashOf(event), event.name, startOf(event)};
+}
+
+void EventsSyncLocal::commit() {
+    if (!m_appends.isEmpty())
+        m_store.appendAll(m_appends);
+    m_appends.clear();
+}
+
 LocalItem EventsSyncLocal::store(const QString& key, const QByteArray& text) {
     const ScheduleEvent event = eventOf(text);
     if (key.isEmpty())
-        return itemAt(m_store.append(event));
+        return appendLater(event);
     const int row = rowOf(key);
     const EventRecord record = ScheduleStore::toRecord(event);
     QList<std::pair<int, QVariant>> fields;
@@ -81,7 +114,7 @@ LocalItem EventsSyncLocal::store(const QString& key, const QByteArray& text) {
 LocalItem EventsSyncLocal::copyAsConflict(const QString& key) {
     ScheduleEvent copy = m_store.at(rowOf(key));
     copy.name += conflictMark();
-    return itemAt(m_store.append(copy));
+    return appendLater(copy);
 }
 
 void EventsSyncLocal::remove(const QString& key) {

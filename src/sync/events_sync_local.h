@@ -2,7 +2,12 @@
 
 #include "sync_local.h"
 
+#include "dav_collection.h"
+
+#include "core/worker_outcome.h"
 #include "exchange/schedule_calendar.h"
+
+#include <QHash>
 
 #include <QTimeZone>
 
@@ -14,7 +19,12 @@ class ScheduleStore;
 // times of `zone`.
 class EventsSyncLocal : public SyncLocal {
 public:
-    EventsSyncLocal(ScheduleStore& store, const QTimeZone& zone);
+    // The server's texts read beforehand, on a worker thread: reading iCalendar is the costly
+    // part, and this side runs on the user-interface thread.
+    using Parsed = QHash<QByteArray, WorkerOutcome<ScheduleCalendar::CalendarEvent>>;
+    static Parsed parse(const QList<DavResource>& resources, const QTimeZone& zone);
+
+    EventsSyncLocal(ScheduleStore& store, const QTimeZone& zone, Parsed parsed = {});
 
     QList<LocalItem> items() override;
     RemoteForm read(const QByteArray& text) override;
@@ -22,10 +32,11 @@ public:
     LocalItem copyAsConflict(const QString& key) override;
     void remove(const QString& key) override;
     QByteArray text(const QString& key, const QString& uid) override;
-    // Every change of the store is a transaction of its own; a step that stops halfway is
+    // New events wait for commit() and are appended in one transaction (a first sync brings
+    // many); a change or removal is a transaction of its own. A step that stops halfway is
     // put right by the next sync.
-    void begin() override {}
-    void commit() override {}
+    void begin() override { m_appends.clear(); }
+    void commit() override;
 
     // What marks the conflict copy of an event.
     static QString conflictMark();
@@ -33,10 +44,14 @@ public:
 private:
     int rowOf(const QString& key) const;
     LocalItem itemAt(int row) const;
+    // A new event, appended with the others at commit(); its key is known only then.
+    LocalItem appendLater(const ScheduleEvent& event);
     qint64 startOf(const ScheduleEvent& event) const;
     ScheduleEvent eventOf(const QByteArray& text) const;
     ScheduleCalendar::CalendarEvent calendarEventOf(const QByteArray& text) const;
 
     ScheduleStore& m_store;
     QTimeZone m_zone;
+    QList<ScheduleEvent> m_appends;
+    Parsed m_parsed;
 };

@@ -112,13 +112,31 @@ RemoteChanges fetchRemote(DavCollection& collection, const QList<SyncItem>& stat
     return result;
 }
 
+QList<RemoteChanges> parts(const RemoteChanges& remote, int size) {
+    QList<RemoteChanges> result;
+    for (qsizetype from = 0; from < remote.changed.size(); from += size) {
+        RemoteChanges part;
+        part.changed = remote.changed.mid(from, size);
+        part.last = false;
+        result << part;
+    }
+    if (result.isEmpty())
+        result << RemoteChanges{};
+    result.last().removed = remote.removed;
+    result.last().token = remote.token;
+    result.last().last = true;
+    return result;
+}
+
 Counts applyRemote(const RemoteChanges& remote, SyncLocal& local, SyncState& state, SyncState::Collection kind,
                    const QDateTime& now) {
     if (remote.changed.isEmpty() && remote.removed.isEmpty()) {
         // Nothing came: the local store need not even be read.
-        state.begin();
-        state.setToken(kind, remote.token);
-        state.commit();
+        if (remote.last) {
+            state.begin();
+            state.setToken(kind, remote.token);
+            state.commit();
+        }
         return {};
     }
     const QList<SyncItem> items = state.items(kind);
@@ -210,7 +228,8 @@ Counts applyRemote(const RemoteChanges& remote, SyncLocal& local, SyncState& sta
         state.put(kind, item);
     for (const QString& href : remote.removed)
         state.remove(kind, href);
-    state.setToken(kind, remote.token);
+    if (remote.last)
+        state.setToken(kind, remote.token);
     state.commit();
     return counts;
 }

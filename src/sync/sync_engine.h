@@ -39,7 +39,13 @@ struct RemoteChanges {
     QStringList removed;        // hrefs the state knows that the server no longer has
     QByteArray token;           // the sync token to keep with the state: the old one when an
                                 // item could not be fetched, so that it is asked for again
+    bool last = true;           // the token is kept with this part only (see parts())
 };
+
+// The changes in parts of at most `size` items, to apply one part at a time (the schedule's,
+// between turns of the user-interface thread's event loop); the deletions and the token go
+// with the last part, so a sync that stops between parts asks again for what is left.
+QList<RemoteChanges> parts(const RemoteChanges& remote, int size);
 
 RemoteChanges fetchRemote(DavCollection& collection, const QList<SyncItem>& state, const QByteArray& token,
                           const Progress& progress);

@@ -16,6 +16,9 @@
 
 namespace {
 
+// How many of the calendar's changes are applied in one turn of the event loop.
+constexpr int eventsPerTurn = 50;
+
 QString countsText(const SyncEngine::Counts& counts) {
     QStringList parts;
     const auto add = [&parts](int n, const char* what) {
@@ -39,6 +42,7 @@ QString countsText(const SyncEngine::Counts& counts) {
 struct SyncService::RemoteStep {
     SyncEngine::Counts contacts;
     std::optional<SyncEngine::RemoteChanges> events;
+    EventsSyncLocal::Parsed parsedEvents;
 };
 
 struct SyncService::Run {
@@ -50,7 +54,10 @@ struct SyncService::Run {
     SyncAccount account;
     SyncAccount syncing; // the account of the sync under way, whatever the dialog changes meanwhile
     SyncEngine::Counts counts;
-    std::unique_ptr<ScheduleStore> ownSchedule;
+    std::unique_ptr<ScheduleStore> ownSchedule; // while the Schedule window is closed
+    QList<SyncEngine::RemoteChanges> eventParts;
+    EventsSyncLocal::Parsed parsedEvents;
+    bool applying = false; // between parts: a sync is under way though no worker runs
 };
 
 SyncService::SyncService(AppContext& context, std::function<ScheduleStore*()> openSchedule, QObject* parent)
@@ -72,7 +79,7 @@ SyncService::SyncService(AppContext& context, std::function<ScheduleStore*()> op
 SyncService::~SyncService() = default;
 
 bool SyncService::isRunning() const {
-    return m_run->job.isRunning();
+    return m_run->job.isRunning() || m_run->applying;
 }
 
 void SyncService::start() {
@@ -141,6 +148,7 @@ void SyncService::syncNow() {
                 state.useUrl(kind, account.calendar);
                 DavCollection calendar(session, account.calendar, DavCollection::Kind::Calendar);
                 step.events = SyncEngine::fetchRemote(calendar, state.items(kind), state.token(kind), progress);
+                step.parsedEvents = EventsSyncLocal::parse(step.events->changed, QTimeZone::systemTimeZone());
             }
             return step;
         });
@@ -165,30 +173,55 @@ void SyncService::remoteStepDone(const WorkerOutcome<RemoteStep>& outcome) {
         end(QStringLiteral("done, ") + countsText(m_run->counts) + QLatin1Char('.'), true);
         return;
     }
-    // The events change here, on the store the Schedule window shows.
+    // The events change here, on the store the Schedule window shows, a part at a time so
+    // that the window stays responsive.
+    m_run->eventParts = SyncEngine::parts(*step.events, eventsPerTurn);
+    m_run->parsedEvents = step.parsedEvents;
+    m_run->applying = true;
+    applyEventPart();
+}
+
+ScheduleStore& SyncService::scheduleStore() {
+    if (ScheduleStore* open = m_openSchedule ? m_openSchedule() : nullptr) {
+        m_run->ownSchedule.reset(); // the window opened meanwhile: its store is the one to change
+        return *open;
+    }
+    if (!m_run->ownSchedule) {
+        m_run->ownSchedule = std::make_unique<ScheduleStore>(m_context.store);
+        m_run->ownSchedule->load();
+    }
+    return *m_run->ownSchedule;
+}
+
+void SyncService::applyEventPart() {
     SyncEngine::PushPlan plan;
     try {
-        ScheduleStore* store = m_openSchedule ? m_openSchedule() : nullptr;
-        if (!store) {
-            m_run->ownSchedule = std::make_unique<ScheduleStore>(m_context.store);
-            m_run->ownSchedule->load();
-            store = m_run->ownSchedule.get();
-        }
+        ScheduleStore& store = scheduleStore();
         // Events missing from the list would look deleted here, and be deleted on the server.
-        if (!store->loadedWhole())
+        if (!store.loadedWhole())
             throw AppError(QStringLiteral("The schedule could not be read whole; its events are not synced until "
                                           "it is repaired."));
         constexpr auto kind = SyncState::Collection::Events;
         SyncState state(m_context.folders.dataDir());
-        EventsSyncLocal local(*store, QTimeZone::systemTimeZone());
+        EventsSyncLocal local(store, QTimeZone::systemTimeZone(), m_run->parsedEvents);
         const QDateTime now = m_context.clock.now();
-        m_run->counts += SyncEngine::applyRemote(*step.events, local, state, kind, now);
+        m_run->counts += SyncEngine::applyRemote(m_run->eventParts.takeFirst(), local, state, kind, now);
+        if (!m_run->eventParts.isEmpty()) {
+            QTimer::singleShot(0, this, &SyncService::applyEventPart);
+            return;
+        }
         plan = SyncEngine::planPush(local, state, kind, now);
     } catch (const AppError& error) {
+        m_run->applying = false;
         end(QStringLiteral("failed. ") + error.message(), false);
         return;
     }
+    m_run->applying = false;
     m_run->ownSchedule.reset();
+    pushEvents(std::move(plan));
+}
+
+void SyncService::pushEvents(SyncEngine::PushPlan plan) {
     const DavAccount dav{m_run->syncing.server, m_run->syncing.user, m_run->passwordText};
     const QUrl calendarUrl = m_run->syncing.calendar;
     const QString dataDir = m_context.folders.dataDir();

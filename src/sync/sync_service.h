@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/worker_outcome.h"
+#include "sync_engine.h"
 
 #include <QObject>
 #include <QString>
@@ -41,6 +42,10 @@ private:
     // The worker's first step: the address book synced, the calendar's changes fetched.
     struct RemoteStep;
     void remoteStepDone(const WorkerOutcome<RemoteStep>& outcome);
+    // The calendar's changes, one part per turn of the event loop, then what changed here.
+    void applyEventPart();
+    ScheduleStore& scheduleStore();
+    void pushEvents(SyncEngine::PushPlan plan);
     void setStatus(const QString& status);
     // Told from the worker thread; shown on this one.
     void reportProgress(const QString& text);

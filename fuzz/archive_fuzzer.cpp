@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -32,9 +33,16 @@ template <typename Operation> void attempt(Operation operation) {
     std::abort();
 }
 
+// The name of the archive code's temporary files: "ZLB" and six characters of mkstemp.
+bool isTemporaryName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^ZLB[A-Za-z0-9]{6}$"));
+    return pattern.match(name).hasMatch();
+}
+
 // Only the archive and the destination folder (with the folders above it) may exist, and no
-// temporary file may survive an operation.
-void checkConfinement(const QString& scratch, const QString& destination) {
+// temporary file may survive an operation; a member extracted under a name of that form
+// (`memberNames`) is not one.
+void checkConfinement(const QString& scratch, const QString& destination, const QStringList& memberNames) {
     const QStringList allowed{scratch + QStringLiteral("/in.qlb"), scratch + QStringLiteral("/a"),
                               scratch + QStringLiteral("/a/b"), destination};
     QDirIterator it(scratch, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -43,7 +51,7 @@ void checkConfinement(const QString& scratch, const QString& destination) {
         const QString path = it.next();
         if (!allowed.contains(path) && !path.startsWith(destination + u'/'))
             fail(QStringLiteral("written outside the destination: ") + path);
-        if (it.fileName().startsWith(QLatin1String("ZLB")))
+        if (isTemporaryName(it.fileName()) && !memberNames.contains(it.fileName()))
             fail(QStringLiteral("temporary file left behind: ") + path);
     }
 }
@@ -66,10 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.close();
 
     TZLBArchive archive;
+    QStringList keys;
     attempt([&] {
         archive.OpenArchive(archivePath);
         archive.CheckCRC = true;
-        QStringList keys;
         for (int i = 0; i < archive.FileCount(); ++i) {
             keys.append(archive.GetFileEntry(i).key());
             attempt([&] {
@@ -88,7 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             attempt([&] { archive.DeleteFiles(doomed); });
         }
     });
-    checkConfinement(scratch, destination);
+    QStringList memberNames;
+    for (const QString& key : std::as_const(keys))
+        memberNames << key.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
+    checkConfinement(scratch, destination, memberNames);
     QDir(scratch + QStringLiteral("/a")).removeRecursively();
     return 0;
 }

@@ -205,9 +205,9 @@ void SyncService::applyEventPart() {
         SyncState state(m_context.folders.dataDir());
         EventsSyncLocal local(store, QTimeZone::systemTimeZone(), m_run->parsedEvents);
         const QDateTime now = m_context.clock.now();
-        m_run->counts += SyncEngine::applyRemote(m_run->eventParts.takeFirst(), local, state, kind, now);
         if (!m_run->eventParts.isEmpty()) {
-            QTimer::singleShot(0, this, &SyncService::applyEventPart);
+            m_run->counts += SyncEngine::applyRemote(m_run->eventParts.takeFirst(), local, state, kind, now);
+            QTimer::singleShot(0, this, &SyncService::applyEventPart); // the next part, or the plan
             return;
         }
         plan = SyncEngine::planPush(local, state, kind, now);

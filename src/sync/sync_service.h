@@ -42,7 +42,8 @@ private:
     // The worker's first step: the address book synced, the calendar's changes fetched.
     struct RemoteStep;
     void remoteStepDone(const WorkerOutcome<RemoteStep>& outcome);
-    // The calendar's changes, one part per turn of the event loop, then what changed here.
+    // The calendar's changes, one part per turn of the event loop, then in a turn of its own
+    // the plan of what changed here.
     void applyEventPart();
     ScheduleStore& scheduleStore();
     void pushEvents(SyncEngine::PushPlan plan);
